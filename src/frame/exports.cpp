@@ -1,0 +1,33 @@
+// The exported C interface: thin wrappers that serialise the call and hand it to the core.
+#include "frame/call_lock.h"
+#include "frame/lifecycle.h"
+#include "pattern/dot_colour.h"
+#include "pattern/key_strip.h"
+#include "pattern/level_lookup.h"
+#include "veldot.h"
+
+using veldot::CallLock;
+
+extern "C" {
+
+VELDOT_API int16_t WEP(int16_t exitCode) {
+  CallLock lock;
+  return veldot::exitProcedure(exitCode);
+}
+
+VELDOT_API COLORREF SDITHCOL(void) {
+  CallLock lock;
+  return veldot::randomDot();
+}
+
+VELDOT_API int16_t GETLEVELNUM(COLORREF color, const COLORREF* levelColors, int16_t levelCount) {
+  return veldot::levelOf(color, levelColors, levelCount);  // stateless: needs no lock
+}
+
+VELDOT_API int16_t SETKEYRAND(HWND hwnd, HDC hdc, const COLORREF* dotColors, int16_t stripWidth,
+                              int16_t dotColorCount) {
+  CallLock lock;
+  return veldot::paintKeyStrip(hwnd, hdc, dotColors, stripWidth, dotColorCount);
+}
+
+}  // extern "C"

@@ -1,0 +1,13 @@
+#include "frame/surface/row_store.h"
+
+namespace veldot {
+
+namespace {
+RowStore theRowStore{};  // static storage: all zeros at load
+}  // namespace
+
+RowStore& rowStore() {
+  return theRowStore;
+}
+
+}  // namespace veldot
