@@ -1,0 +1,23 @@
+// The window sizes and the key strip the cases are measured at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+struct Size {
+  int16_t width;
+  int16_t height;
+  std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The renderers' sizes; the row arrays hold 32767 columns.
+inline constexpr Size kRenderSizes[] = {{1500, 1000}, {3000, 2000}, {12000, 4000}};
+// The command's sizes.
+inline constexpr Size kCommandSizes[] = {{1500, 1000}, {6000, 4000}};
+
+// The key strip of every renderer case: wide enough for 64 levels in every renderer.
+inline constexpr int16_t kStripWidth = 128;
+
+}  // namespace bench
