@@ -7,7 +7,7 @@
 
 struct PlatformDeviceContext {
   // Memory surface: pixels row-major, width per row. Null for a callback context or a window
-  // without pixels.
+  // without pixels, whose width and height then stay 0: the pixel calls rely on that.
   COLORREF* pixels = nullptr;
   uint16_t width = 0;
   uint16_t height = 0;
