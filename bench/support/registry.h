@@ -17,5 +17,6 @@ inline void registerCase(const std::string& name, std::function<void(benchmark::
 
 void registerFloorBenchmarks();
 void registerPatternBenchmarks();
+void registerRendererBenchmarks();
 
 }  // namespace bench
