@@ -35,7 +35,8 @@ void registerFloorBenchmarks() {
   for (Size size : {Size{1500, 1000}, Size{3000, 2000}, Size{6000, 4000}, Size{12000, 4000}}) {
     registerCase("floor/" + size.name(), [size](benchmark::State& state) {
       const BenchWindow& window = flatWindow(size);
-      runPass(state, window, [&] { return benchFloorPass(window.hwnd(), window.hdc()); });
+      runPass(
+          state, window, [&] { return benchFloorPass(window.hwnd(), window.hdc()); }, Floor::None);
     });
   }
   for (Size size : kRenderSizes) {
@@ -49,7 +50,8 @@ void registerFloorBenchmarks() {
     });
     registerCase("surface/no-calls/" + size.name(), [size](benchmark::State& state) {
       const BenchWindow& window = flatWindow(size);
-      runPass(state, window, [&] { return bulkCopyPass(window); });
+      runPass(
+          state, window, [&] { return bulkCopyPass(window); }, Floor::None);
     });
   }
 }

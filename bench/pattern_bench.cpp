@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cpu_clock.h"
 #include "support/pass_runner.h"
 #include "support/registry.h"
 #include "support/scene_cache.h"
@@ -26,14 +27,22 @@ void lookupCase(benchmark::State& state, int16_t count, Probe probe) {
   const std::vector<COLORREF> levels = levelColours(count);
   const COLORREF color =
       probe.position < 0 ? 0x00123456u : levels[static_cast<size_t>(probe.position)];
+  double seconds = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kLookupsPerIteration; ++i) {
-      COLORREF probed = color;
-      benchmark::DoNotOptimize(probed);
-      benchmark::DoNotOptimize(GETLEVELNUM(probed, levels.data(), count));
-    }
+    const double iteration = timed([&] {
+      int16_t level = 0;
+      for (int i = 0; i < kLookupsPerIteration; ++i) {
+        COLORREF probed = color;
+        benchmark::DoNotOptimize(probed);
+        level = GETLEVELNUM(probed, levels.data(), count);
+        benchmark::DoNotOptimize(level);
+      }
+      return level;
+    });
+    seconds += iteration;
+    state.SetIterationTime(iteration);
   }
-  reportPixels(state, kLookupsPerIteration);
+  reportPixels(state, kLookupsPerIteration, seconds);
 }
 
 }  // namespace

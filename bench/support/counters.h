@@ -1,5 +1,6 @@
-// The counters every case reports: pixels per second, and nanoseconds per pixel ("ns_px"), which
-// the table is made of.
+// What every case reports: pixels per second, nanoseconds per pixel ("ns_px") and, for a case
+// measured beside the floor, the floor's nanoseconds per pixel ("floor_ns_px") and the ratio of
+// the two ("x_floor"). The table is made of these.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,12 +9,17 @@
 
 namespace bench {
 
-inline void reportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
+// seconds: the case's time over all iterations; floorSeconds: the floor's beside it, or 0.
+inline void reportPixels(benchmark::State& state, int64_t pixelsPerIteration, double seconds,
+                         double floorSeconds = 0) {
+  const auto pixels = static_cast<double>(state.iterations() * pixelsPerIteration);
   state.SetItemsProcessed(state.iterations() * pixelsPerIteration);
-  // Giga-pixels per second, inverted: nanoseconds per pixel.
-  state.counters["ns_px"] = benchmark::Counter(
-      static_cast<double>(pixelsPerIteration) / 1e9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (pixels <= 0) return;
+  state.counters["ns_px"] = seconds * 1e9 / pixels;
+  if (floorSeconds > 0) {
+    state.counters["floor_ns_px"] = floorSeconds * 1e9 / pixels;
+    state.counters["x_floor"] = seconds / floorSeconds;
+  }
 }
 
 }  // namespace bench

@@ -1,5 +1,5 @@
-// Registers one case under its table name; the families of cases register themselves in the
-// order the table shows them.
+// Registers one case under its table name, timed by the case itself (runPass, timed); the families
+// of cases register themselves in the order the table shows them.
 #pragma once
 
 #include <benchmark/benchmark.h>

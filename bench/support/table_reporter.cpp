@@ -20,6 +20,11 @@ std::string atSmallest(const std::string& name) {
   return std::regex_replace(name, kSize, kSmallest);
 }
 
+double counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+  const auto found = run.counters.find(name);
+  return found == run.counters.end() ? 0 : found->second.value;
+}
+
 }  // namespace
 
 bool TableReporter::ReportContext(const Context& context) {
@@ -38,30 +43,45 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1) {
       continue;
     }
-    const auto counter = run.counters.find("ns_px");
-    if (counter == run.counters.end() || run.error_occurred) continue;
+    if (run.error_occurred || run.counters.count("ns_px") == 0) continue;
     const std::string name = run.run_name.str();
-    if (nsPerPixel_.count(name) == 0) order_.push_back(name);
-    nsPerPixel_[name] = counter->second.value;
-    std::fprintf(stderr, "  %-44s %9.3f ns/px\n", name.c_str(), counter->second.value);
+    if (rows_.count(name) == 0) order_.push_back(name);
+    Row& row = rows_[name];
+    row.nsPerPixel = counter(run, "ns_px");
+    row.floorNsPerPixel = counter(run, "floor_ns_px");
+    row.timesFloor = counter(run, "x_floor");
+    std::fprintf(stderr, "  %-44s %9.3f ns/px\n", name.c_str(), row.nsPerPixel);
   }
+}
+
+TableReporter::Row TableReporter::completed(const std::string& name) const {
+  Row row = rows_.at(name);
+  if (row.floorNsPerPixel > 0) return row;
+  const auto floor = rows_.find("floor/" + sizeOf(name));
+  if (floor != rows_.end() && floor->second.nsPerPixel > 0) {
+    row.floorNsPerPixel = floor->second.nsPerPixel;
+    row.timesFloor = row.nsPerPixel / row.floorNsPerPixel;
+  }
+  return row;
 }
 
 void TableReporter::Finalize() {
   std::printf("%s\n", machine_.c_str());
-  std::printf("%-44s %10s %9s %11s\n", "case", "ns/px", "x floor", "x 1500x1000");
+  std::printf("%-44s %10s %9s %8s %9s\n", "case", "ns/px", "floor", "x floor", "x growth");
   for (const std::string& name : order_) {
-    const double ns = nsPerPixel_[name];
-    std::printf("%-44s %10.3f", name.c_str(), ns);
-    const auto floor = nsPerPixel_.find("floor/" + sizeOf(name));
-    if (floor != nsPerPixel_.end() && floor->second > 0) {
-      std::printf(" %9.2f", ns / floor->second);
+    const Row row = completed(name);
+    std::printf("%-44s %10.3f", name.c_str(), row.nsPerPixel);
+    if (row.floorNsPerPixel > 0) {
+      std::printf(" %9.3f %8.2f", row.floorNsPerPixel, row.timesFloor);
     } else {
-      std::printf(" %9s", "-");
+      std::printf(" %9s %8s", "-", "-");
     }
-    const auto smallest = nsPerPixel_.find(atSmallest(name));
-    if (smallest != nsPerPixel_.end() && smallest->first != name && smallest->second > 0) {
-      std::printf(" %11.2f", ns / smallest->second);
+    const std::string smallest = atSmallest(name);
+    if (smallest != name && rows_.count(smallest) != 0) {
+      const Row base = completed(smallest);
+      if (base.timesFloor > 0 && row.timesFloor > 0) {
+        std::printf(" %9.2f", row.timesFloor / base.timesFloor);
+      }
     }
     std::printf("\n");
   }

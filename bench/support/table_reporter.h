@@ -1,6 +1,7 @@
-// Collects every case's nanoseconds per pixel (the median when the cases are repeated) and, at
-// the end, prints one table: each case, its ns per pixel, its ratio to the floor of the same
-// window size measured in the same run, and its ratio to the same case at the smallest size.
+// Collects every case's counters (the median when the cases are repeated) and, at the end,
+// prints one table: each case, its ns per pixel, the floor's ns per pixel measured beside it
+// (for cases without one, the floor case of the same window size), the ratio of the two, and how
+// that ratio compares with the same case on the smallest window.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,17 @@ class TableReporter : public benchmark::BenchmarkReporter {
   void Finalize() override;
 
  private:
+  struct Row {
+    double nsPerPixel = 0;
+    double floorNsPerPixel = 0;  // 0: no floor measured beside the case
+    double timesFloor = 0;
+  };
+  // The row with its floor and ratio filled in from the floor cases where it had none.
+  Row completed(const std::string& name) const;
+
   std::string machine_;
   std::vector<std::string> order_;
-  std::map<std::string, double> nsPerPixel_;
+  std::map<std::string, Row> rows_;
 };
 
 }  // namespace bench
