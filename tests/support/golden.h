@@ -1,0 +1,89 @@
+// Golden runs: a renderer and its reference are given the same window, the same arguments and
+// the same row arrays, and must make the same platform calls in the same order, paint the same
+// pixels and leave the row arrays alike.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "frame/surface/row_store.h"
+#include "support/recording_platform.h"
+#include "support/rows.h"
+
+namespace golden {
+
+using Render = std::function<int16_t(fake::Window& window, const COLORREF* levels)>;
+
+struct Scene {
+  int16_t width;
+  int16_t height;
+  int16_t stripWidth;  // how much of each row holds strip letters
+  int16_t levelCount;  // the table's size; the scene also uses colours in no entry
+  uint32_t seed;
+};
+
+// A level table with a duplicate now and then (the lowest level of a colour wins).
+inline std::vector<COLORREF> levelTable(int16_t count) {
+  std::vector<COLORREF> table;
+  for (int level = 0; level < count; ++level) {
+    table.push_back(level % 7 == 6 ? table[static_cast<size_t>(level / 2)]
+                                   : rows::levelColour(level));
+  }
+  return table;
+}
+
+// Strip letters (now and then a level colour) and then runs of random levels, some of them
+// beyond the table, so in no entry.
+inline void paint(fake::Window& window, const Scene& scene) {
+  std::mt19937 random(scene.seed);
+  const int levels = scene.levelCount > 0 ? scene.levelCount : 4;
+  const int longest = 1 + static_cast<int>(random() % 24);
+  for (int16_t y = 0; y < window.height(); ++y) {
+    int runLeft = 0;
+    COLORREF color = 0;
+    for (int16_t x = 0; x < window.width(); ++x) {
+      if (x < scene.stripWidth) {
+        window.at(x, y) = random() % 9 == 0 ? rows::levelColour(static_cast<int>(random() % 4))
+                                            : rows::letter(static_cast<char>('A' + random() % 26));
+        continue;
+      }
+      if (runLeft-- <= 0) {
+        runLeft = static_cast<int>(random() % static_cast<uint32_t>(longest));
+        color = rows::levelColour(static_cast<int>(random() % static_cast<uint32_t>(levels + 2)));
+      }
+      window.at(x, y) = color;
+    }
+  }
+}
+
+// Renders the scene with both and expects them to agree in everything they can be seen to do.
+inline void expectSameAsReference(const Scene& scene, const Render& present,
+                                  const Render& reference) {
+  const std::vector<COLORREF> table = levelTable(scene.levelCount);
+  auto start = std::make_unique<veldot::RowStore>(veldot::rowStore());
+  fake::Window ours(scene.width, scene.height);
+  paint(ours, scene);
+  fake::Window theirs(scene.width, scene.height);
+  paint(theirs, scene);
+
+  const int16_t oursResult = present(ours, table.data());
+  auto oursStore = std::make_unique<veldot::RowStore>(veldot::rowStore());
+  veldot::rowStore() = *start;
+  const int16_t theirsResult = reference(theirs, table.data());
+
+  ASSERT_EQ(oursResult, theirsResult);
+  ASSERT_EQ(ours.calls.size(), theirs.calls.size());
+  for (size_t i = 0; i < ours.calls.size(); ++i) {
+    ASSERT_EQ(ours.calls[i], theirs.calls[i]) << "call " << i;
+  }
+  ASSERT_EQ(std::memcmp(oursStore.get(), &veldot::rowStore(), sizeof(veldot::RowStore)), 0)
+      << "row arrays differ";
+}
+
+}  // namespace golden
