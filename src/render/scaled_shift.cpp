@@ -2,6 +2,7 @@
 
 #include "arith/word16.h"
 #include "frame/surface/row_store.h"
+#include "render/level_memo.h"
 
 namespace veldot {
 
@@ -20,11 +21,13 @@ void scaledShiftRow(const MethodCall& call, int16_t y) {
   // Sources never move left within a row. Starting at 0 also rejects a source that a product
   // cut to 16 bits puts left of column 0.
   int16_t lastAccepted = 0;
+  LevelMemo shiftOf(
+      [&call](int16_t level) { return scaledShift(level, call.depthStep, call.levelCount); });
   for (int16_t x = call.frame.readStrip(y, strip, colors); x < width; ++x) {
     const int16_t repeat = sub16(x, strip);
     colors[x] = colors[repeat];
     const int16_t level = call.levelOf(readPixel(hdc, x, y));
-    const int16_t source = add16(scaledShift(level, call.depthStep, call.levelCount), repeat);
+    const int16_t source = add16(shiftOf(level), repeat);
     if (source >= lastAccepted) {
       colors[x] = colors[source];
       lastAccepted = source;
