@@ -1,9 +1,19 @@
 #include "render/hidden_surface.h"
 
+#include <algorithm>
+
 #include "arith/word16.h"
 #include "frame/work_meter.h"
+#include "render/level_memo.h"
+#include "render/level_runs.h"
+#include "render/plain_repeat.h"
 
 namespace veldot {
+
+namespace {
+// The runs of the row being worked on.
+LevelRuns theRuns;
+}  // namespace
 
 int16_t rayStepOf(int16_t level, int16_t levelCount, int16_t depthDivisor, int16_t width) {
   // Only a row with columns casts rays; the guard keeps the division defined for any width.
@@ -48,6 +58,7 @@ void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
   COLORREF(&colors)[kRowCapacity] = store.methodColors;
   int16_t(&depthRow)[kRowCapacity] = store.depthRow;
   int16_t(&links)[kRowCapacity] = store.methodLinks;
+  LevelRuns& runs = theRuns;
   const HDC hdc = call.frame.hdc();
   const int16_t width = call.frame.width();
   const int16_t strip = call.stripWidth;
@@ -55,26 +66,64 @@ void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
   for (int16_t x = 0; x < width; ++x) links[x] = x;
   call.frame.readStrip(y, strip, colors);
   for (int16_t x = 0; x < strip; ++x) depthRow[x] = 0;
+  plainRepeat(colors, strip, width);
+  int32_t runCount = 0;
+  int32_t runLevel = -1;  // no level: the first depth column starts a run
   for (int16_t x = strip; x < width; ++x) {
-    colors[x] = colors[sub16(x, strip)];
-    depthRow[x] = call.levelOf(readPixel(hdc, x, y));
+    const int16_t level = call.levelOf(readPixel(hdc, x, y));
+    depthRow[x] = level;
+    if (level != runLevel) {
+      runs.start[runCount] = x;
+      runs.level[runCount] = level;
+      ++runCount;
+      runLevel = level;
+    }
   }
+  runs.count = runCount;
+  if (strip >= width) return;
 
-  for (int16_t x = strip; x < width; ++x) {
-    const int16_t level = depthRow[x];
-    const int16_t separation = separationOf(level, strip, call.levelCount, call.depthDivisor);
-    const std::optional<Pair> pair = pairAround(x, separation, width);
-    if (!pair) continue;
-    const int16_t rayStep = rayStepOf(level, call.levelCount, call.depthDivisor, width);
-    if (!rayClear(depthRow, x, width, level, call.levelCount, rayStep)) continue;
-    linkPair(links, *pair);
+  // The pairs, run by run, with the ray test of every column at once (see level_runs.h).
+  LevelMemo separationAt([&call, strip](int16_t level) {
+    return separationOf(level, strip, call.levelCount, call.depthDivisor);
+  });
+  LevelMemo rayStepAt([&call, width](int16_t level) {
+    return rayStepOf(level, call.levelCount, call.depthDivisor, width);
+  });
+  int16_t leastStep = INT16_MAX;
+  for (int32_t run = 0; run < runs.count; ++run) {
+    leastStep = std::min(leastStep, rayStepAt(runs.level[run]));
+  }
+  runs.coneFromTheRight(width, leastStep);
+  ConeHeight leftCone = kNoCone;
+  for (int32_t run = 0; run < runs.count; ++run) {
+    const int16_t level = runs.level[run];
+    const int16_t separation = separationAt(level);
+    const int16_t first = runs.start[run];
+    const auto end = static_cast<int16_t>(runs.end(run, width));
+    ConeHeight fromLeft = leftCone;
+    ConeHeight fromRight = runs.rightCone[run] - (end - 1 - first) * ConeHeight{leastStep};
+    for (int16_t x = first; x < end; ++x) {
+      const bool mayBeHidden = fromLeft > level || fromRight > level;
+      fromLeft -= leastStep;
+      fromRight += leastStep;
+      Pair pair{};
+      if (!findPair(x, separation, width, pair)) continue;
+      // Hidden at the smallest step; a column with a larger step may still be clear.
+      if (mayBeHidden &&
+          (rayStepAt(level) == leastStep ||
+           !rayClear(depthRow, x, width, level, call.levelCount, rayStepAt(level)))) {
+        continue;
+      }
+      linkPair(links, pair);
+    }
+    leftCone = nextLeftCone(leftCone, level, end - first, leastStep);
   }
 
   // Links only point right, so each column copies from one already final; the strip keeps the
-  // colours read from the window.
+  // colours read from the window. An unlinked column names itself and copies its own colour.
   for (int16_t x = width; x > strip;) {
     --x;
-    if (links[x] != x) colors[x] = colors[links[x]];
+    colors[x] = colors[links[x]];
   }
 }
 
