@@ -113,8 +113,9 @@ TEST_F(DirectShift, ReseedsBeforeTheFirstPixelAndDrawsOnlyForNegativeSources) {
       EXPECT_EQ(stateAtFirstRead, 42u);
     }
   }
-  EXPECT_EQ((std::vector<COLORREF>{SDITHCOL(), SDITHCOL(), SDITHCOL(), SDITHCOL()}),
-            (std::vector<COLORREF>{kBlack, kBlack, kWhite, kWhite}));
+  std::vector<COLORREF> dots;
+  for (int i = 0; i < 6; ++i) dots.push_back(SDITHCOL());
+  EXPECT_EQ(dots, (std::vector<COLORREF>{kBlack, kBlack, kWhite, kWhite, kBlack, kBlack}));
 }
 
 // The most negative strip width wraps every source below zero: the whole area is random dots,

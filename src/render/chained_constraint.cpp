@@ -38,10 +38,10 @@ Pair pairAround(int16_t x, int16_t y, int16_t separation) {
   return Pair{left, add16(left, separation)};
 }
 
-// Only a pair inside the row and in column order is linked, which keeps every link pointing at
-// its own column or one right of it, below the width, so chain walks always end. A negative
-// separation (a level above the strip width, or a negative strip width) reverses the pair, and
-// a right partner past column 32767 wraps below its left one: such a pair constrains nothing.
+// Only a pair inside the row and in column order is linked. That keeps every link pointing at
+// its own column or one further right, below the width, so every chain walk ends inside the row. A
+// negative separation (a level above the strip width, or a negative strip width) reverses the pair,
+// and a right partner past column 32767 wraps below its left one: such a pair constrains nothing.
 bool linksInsideRow(Pair pair, int16_t width) {
   return 0 <= pair.left && pair.left <= pair.right && pair.right < width;
 }
