@@ -5,6 +5,7 @@
 #include "frame/surface/row_store.h"
 #include "frame/work_meter.h"
 #include "pattern/level_lookup.h"
+#include "render/plain_repeat.h"
 
 namespace veldot {
 
@@ -19,6 +20,7 @@ void resetLinks(int16_t* links, int16_t width) {
 // lies right of the column and can wrap past the last column a 16-bit index names; such an
 // entry keeps what it holds, as it does with a strip width of 0.
 void repeatStrip(COLORREF* colors, int16_t firstDepthColumn, int16_t width, int16_t stripWidth) {
+  if (stripWidth > 0) return plainRepeat(colors, stripWidth, width);
   for (int16_t x = firstDepthColumn; x < width; ++x) {
     const int16_t source = sub16(x, stripWidth);
     if (inRowStore(source)) colors[x] = colors[source];
@@ -71,7 +73,8 @@ void linkPair(int16_t* links, Pair pair) {
 void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
   for (int16_t x = frame.width(); x > 0;) {
     --x;
-    if (links[x] != x) colors[x] = colors[links[x]];
+    // An unlinked column names itself and copies its own colour.
+    colors[x] = colors[links[x]];
     writePixel(frame.hdc(), x, y, colors[x]);
   }
 }

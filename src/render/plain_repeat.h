@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/surface/row_store.h"
+#include "veldot.h"
 
 namespace veldot {
 
-// The same entries as the column-by-column copy, in whole blocks: once the first k * stripWidth
-// entries hold the repeat, the next as many are a copy of them.
-inline void plainRepeat(COLORREF (&colors)[kRowCapacity], int16_t stripWidth, int16_t width) {
+// colors holds at least width entries. The same entries as the column-by-column copy, in whole
+// blocks: once the first k * stripWidth entries hold the repeat, the next as many are a copy of
+// them.
+inline void plainRepeat(COLORREF* colors, int16_t stripWidth, int16_t width) {
   if (stripWidth <= 0) return;  // a strip of 0 copies every entry onto itself
   for (int32_t filled = stripWidth; filled < width;) {
     const int32_t count = std::min<int32_t>(filled, width - filled);
