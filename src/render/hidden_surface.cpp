@@ -100,21 +100,30 @@ void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
     const int16_t separation = separationAt(level);
     const int16_t first = runs.start[run];
     const auto end = static_cast<int16_t>(runs.end(run, width));
-    ConeHeight fromLeft = leftCone;
-    ConeHeight fromRight = runs.rightCone[run] - (end - 1 - first) * ConeHeight{leastStep};
-    for (int16_t x = first; x < end; ++x) {
-      const bool mayBeHidden = fromLeft > level || fromRight > level;
-      fromLeft -= leastStep;
-      fromRight += leastStep;
-      Pair pair{};
-      if (!findPair(x, separation, width, pair)) continue;
-      // Hidden at the smallest step; a column with a larger step may still be clear.
-      if (mayBeHidden &&
-          (rayStepAt(level) == leastStep ||
-           !rayClear(depthRow, x, width, level, call.levelCount, rayStepAt(level)))) {
-        continue;
+    const ConeHeight rightCone = runs.rightCone[run];
+    if (leftCone <= level && rightCone <= level) {
+      // Neither cone reaches above the run anywhere: every column of it is clear.
+      for (int16_t x = first; x < end; ++x) {
+        Pair pair{};
+        if (findPair(x, separation, width, pair)) linkPair(links, pair);
       }
-      linkPair(links, pair);
+    } else {
+      ConeHeight fromLeft = leftCone;
+      ConeHeight fromRight = rightCone - (end - 1 - first) * ConeHeight{leastStep};
+      for (int16_t x = first; x < end; ++x) {
+        const bool mayBeHidden = fromLeft > level || fromRight > level;
+        fromLeft -= leastStep;
+        fromRight += leastStep;
+        Pair pair{};
+        if (!findPair(x, separation, width, pair)) continue;
+        // Hidden at the smallest step; a column with a larger step may still be clear.
+        if (mayBeHidden &&
+            (rayStepAt(level) == leastStep ||
+             !rayClear(depthRow, x, width, level, call.levelCount, rayStepAt(level)))) {
+          continue;
+        }
+        linkPair(links, pair);
+      }
     }
     leftCone = nextLeftCone(leftCone, level, end - first, leastStep);
   }
