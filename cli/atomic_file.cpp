@@ -43,8 +43,8 @@ void writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) failInputOutput("cannot write " + path + ": " + std::strerror(errno));
 
-  const bool written = ::fchmod(fd, modeForNewFile(path)) == 0 && writeAll(fd, bytes) &&
-                       ::fsync(fd) == 0;
+  const bool written =
+      ::fchmod(fd, modeForNewFile(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return;

@@ -12,10 +12,10 @@ namespace veldot::cli {
 namespace {
 
 const std::pair<const char*, uint32_t> kNamedColours[] = {
-    {"black", rgb(0, 0, 0)},         {"white", rgb(255, 255, 255)}, {"grey", rgb(128, 128, 128)},
-    {"gray", rgb(128, 128, 128)},    {"silver", rgb(192, 192, 192)}, {"red", rgb(255, 0, 0)},
-    {"green", rgb(0, 128, 0)},       {"blue", rgb(0, 0, 255)},       {"yellow", rgb(255, 255, 0)},
-    {"cyan", rgb(0, 255, 255)},      {"magenta", rgb(255, 0, 255)},  {"orange", rgb(255, 165, 0)},
+    {"black", rgb(0, 0, 0)},      {"white", rgb(255, 255, 255)},  {"grey", rgb(128, 128, 128)},
+    {"gray", rgb(128, 128, 128)}, {"silver", rgb(192, 192, 192)}, {"red", rgb(255, 0, 0)},
+    {"green", rgb(0, 128, 0)},    {"blue", rgb(0, 0, 255)},       {"yellow", rgb(255, 255, 0)},
+    {"cyan", rgb(0, 255, 255)},   {"magenta", rgb(255, 0, 255)},  {"orange", rgb(255, 165, 0)},
     {"purple", rgb(128, 0, 128)},
 };
 

@@ -45,18 +45,26 @@ GivenSettings givenSettings(const std::optional<std::string>& renderer,
   return given;
 }
 
-KeyStrip keyStripOf(const StereogramOptions& options) {
-  KeyStrip key;
-  if (options.pattern) {
-    key.pattern = readImage(*options.pattern);
-    return key;
+// Everything the options say that needs no file: parsed first, so a mistyped option is
+// reported before any file is read.
+struct ParsedOptions {
+  GivenSettings given;
+  std::vector<uint32_t> dots;
+};
+
+ParsedOptions parseOptions(const StereogramOptions& options) {
+  ParsedOptions parsed;
+  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  if (!options.pattern) {
+    parsed.dots = parseColourList(options.dots.value_or("black,white"), "--dots");
+    if (parsed.dots.size() < 2 || parsed.dots.size() > 32767) {
+      failUsage("--dots gives " + std::to_string(parsed.dots.size()) + " colour" +
+                (parsed.dots.size() == 1 ? "" : "s") + "; the key strip takes 2 to 32767");
+    }
   }
-  key.dots = parseColourList(options.dots.value_or("black,white"), "--dots");
-  if (key.dots.size() < 2 || key.dots.size() > 32767) {
-    failUsage("--dots gives " + std::to_string(key.dots.size()) +
-              " colours; the key strip takes 2 to 32767");
-  }
-  return key;
+  return parsed;
 }
 
 void writePicture(const Picture& picture, bool guideDots, int stripWidth,
@@ -65,13 +73,11 @@ void writePicture(const Picture& picture, bool guideDots, int stripWidth,
   writeFileAtomically(output, encodePng(finished));
 }
 
-void renderDepth(const Image& depth, const std::string& subject,
+void renderDepth(const Image& depth, const std::string& subject, const ParsedOptions& parsed,
                  const StereogramOptions& options) {
-  GivenSettings given = givenSettings(options.renderer, options.method, options.depthDivisor);
-  given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
-  given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
-  const KeyStrip key = keyStripOf(options);
-  const RenderSettings settings = completeSettings(given, depth.width);
+  KeyStrip key{parsed.dots, std::nullopt};
+  if (options.pattern) key.pattern = readImage(*options.pattern);
+  const RenderSettings settings = completeSettings(parsed.given, depth.width);
   checkRenderSettings(settings);
   checkWindowSize(subject, settings.stripWidth + depth.width, depth.height, settings.stripWidth);
   const Picture stereogram = renderStereogram(depth, settings, key, options.invert);
@@ -91,12 +97,12 @@ std::vector<uint32_t> levelColourList(const std::string& text) {
 }  // namespace
 
 void runRender(const std::string& depthPath, const StereogramOptions& options) {
-  const Image depth = readImage(depthPath);
-  renderDepth(depth, depthPath, options);
+  const ParsedOptions parsed = parseOptions(options);
+  renderDepth(readImage(depthPath), depthPath, parsed, options);
 }
 
 void runDemo(const StereogramOptions& options) {
-  renderDepth(demoScene(), "the demo scene", options);
+  renderDepth(demoScene(), "the demo scene", parseOptions(options), options);
 }
 
 void runApply(const ApplyOptions& options) {

@@ -29,8 +29,8 @@ void runRenderer(HostWindow& window, const RenderSettings& settings,
       DOIT2(window.hwnd(), window.dc(), levelColours.data(), strip, levels);
       return;
     case Renderer::kRdsgen:
-      RDSGEN(window.hwnd(), window.dc(), levelColours.data(), strip, levels,
-             word(settings.method), word(settings.depthDivisor));
+      RDSGEN(window.hwnd(), window.dc(), levelColours.data(), strip, levels, word(settings.method),
+             word(settings.depthDivisor));
       return;
   }
 }

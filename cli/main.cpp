@@ -15,9 +15,8 @@ using veldot::cli::toInt;
 namespace {
 
 // An option whose text goes into target when given; target stays empty otherwise.
-CLI::Option* addText(CLI::App* command, const std::string& name,
-                     std::optional<std::string>& target, const std::string& help,
-                     const std::string& type = "N") {
+CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
+                     const std::string& help, const std::string& type = "N") {
   return command
       ->add_option_function<std::string>(
           name, [&target](const std::string& text) { target = text; }, help)
@@ -28,12 +27,13 @@ void addRendererOptions(CLI::App* command, std::optional<std::string>& renderer,
                         std::optional<std::string>& method,
                         std::optional<std::string>& depthDivisor) {
   addText(command, "--renderer", renderer,
-          "doit (direct shift), doit2 (chained pairs) or rdsgen (methods); default rdsgen",
+          "doit (direct shift), doit2 (chained pairs) or rdsgen (methods); default doit2, or "
+          "rdsgen when --method or --depth-divisor is given",
           "NAME");
   addText(command, "--method", method,
           "rdsgen: 1 scaled shift, 2 symmetric pairs, 3 hidden-surface removal; default 3");
   addText(command, "--depth-divisor", depthDivisor,
-          "rdsgen: flattens the depth (1 is deepest); default 3");
+          "rdsgen: flattens the depth (1 is deepest); default 3, with method 1 5");
 }
 
 void addStereogramOptions(CLI::App* command, veldot::cli::StereogramOptions& options) {
@@ -46,9 +46,9 @@ void addStereogramOptions(CLI::App* command, veldot::cli::StereogramOptions& opt
                        "key strip dot colours, e.g. black,white or #ff0000,#00ff00,#0000ff "
                        "(repeat a colour to weight it); default black,white",
                        "LIST");
-  auto* pattern = addText(command, "--pattern", options.pattern,
-                          "a picture (PNG or PNM) to use as the key strip: a textured stereogram",
-                          "TILE");
+  auto* pattern =
+      addText(command, "--pattern", options.pattern,
+              "a picture (PNG or PNM) to use as the key strip: a textured stereogram", "TILE");
   dots->excludes(pattern);
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,
@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
   demo.output = "stereogram.png";
   CLI::App* demoCommand =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
-  demoCommand->add_option("-o,--output", demo.output, "the PNG to write")
-      ->capture_default_str();
+  demoCommand->add_option("-o,--output", demo.output, "the PNG to write")->capture_default_str();
   addStereogramOptions(demoCommand, demo);
 
   veldot::cli::ApplyOptions apply;
@@ -113,7 +112,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     const std::string command = commandName(app);
-    report(command, std::string(error.what()) + " (see " + command + " --help)");
+    const bool noCommand = app.get_subcommands().empty() &&
+                           std::string(error.what()).find("subcommand") != std::string::npos;
+    if (noCommand) {
+      const std::string first = argc > 1 ? argv[1] : "";
+      const std::string what = first.empty()     ? "no command given"
+                               : first[0] == '-' ? "unknown option '" + first + "'"
+                                                 : "unknown command '" + first + "'";
+      report(command, what + ": use render, demo or apply (see veldot --help)");
+    } else {
+      report(command, std::string(error.what()) + " (see " + command + " --help)");
+    }
     return toInt(ExitCode::kUsage);
   }
 

@@ -74,12 +74,18 @@ class PnmParser {
     const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::size_t sampleBytes = maxval_ > 255 ? 2 : 1;
     switch (kind) {
-      case '1': return pixels;
-      case '2': return pixels * 2 - 1;
-      case '3': return pixels * 6 - 1;
-      case '4': return static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height);
-      case '5': return pixels * sampleBytes;
-      default: return pixels * 3 * sampleBytes;
+      case '1':
+        return pixels;
+      case '2':
+        return pixels * 2 - 1;
+      case '3':
+        return pixels * 6 - 1;
+      case '4':
+        return static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height);
+      case '5':
+        return pixels * sampleBytes;
+      default:
+        return pixels * 3 * sampleBytes;
     }
   }
 

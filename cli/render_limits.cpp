@@ -34,8 +34,8 @@ std::string levelRule(const RenderSettings& settings) {
 }
 
 std::string settingsPhrase(const RenderSettings& settings) {
-  std::string phrase = rendererWithMethod(settings) + " with --strip-width " +
-                       str(settings.stripWidth);
+  std::string phrase =
+      rendererWithMethod(settings) + " with --strip-width " + str(settings.stripWidth);
   if (settings.renderer == Renderer::kRdsgen) {
     phrase += " and --depth-divisor " + str(settings.depthDivisor);
   }

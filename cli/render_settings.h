@@ -9,7 +9,7 @@ namespace veldot::cli {
 enum class Renderer { kDoit, kDoit2, kRdsgen };
 
 struct RenderSettings {
-  Renderer renderer = Renderer::kRdsgen;
+  Renderer renderer = Renderer::kDoit2;
   int stripWidth = 1;
   int levelCount = 1;
   int method = 3;        // RDSGEN only: 1 scaled shift, 2 symmetric pairs, 3 hidden surfaces
