@@ -28,8 +28,9 @@ class PnmParser {
            ")");
     }
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
-      fail("the picture is " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels; veldot takes sides up to " + std::to_string(kMaxPictureSide));
+      failInputOutput(name_ + ": the picture is " + std::to_string(width) + "x" +
+                      std::to_string(height) + " pixels; veldot takes sides up to " +
+                      std::to_string(kMaxPictureSide));
     }
     if (maxval < 1 || maxval > 65535) {
       fail("maxval " + std::to_string(maxval) + " is outside 1..65535");
