@@ -102,9 +102,10 @@ bool encode(png_structp png, png_infop info, const Encoding* job) {
   if (layout.type == PngColourType::kPalette) {
     png_set_PLTE(png, info, job->palette, static_cast<int>(layout.palette.size()));
   }
+  // Palette and sub-byte rows are never filtered: filters gain nothing on them.
   const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
   png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 deep && job->options->filterDeepRows ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+                 deep && job->options->filterRows ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
   png_set_compression_level(png, job->options->compressionLevel);
   png_write_info(png, info);
   for (int y = 0; y < job->picture->height; ++y) {

@@ -8,13 +8,14 @@
 
 namespace veldot::cli {
 
-// zlib and filter settings. The defaults favour speed: a random-dot picture is close to
-// incompressible noise at its bit depth, so higher levels buy little.
+// zlib and filter settings. A stereogram repeats itself every strip width, and zlib finds those
+// repeats itself; row filters only hide them (a textured stereogram came out 20% larger and
+// three times slower with adaptive filtering). Level 4 is the first with lazy matching: on
+// 2120 x 1250 stereograms (1-bit, 4-bit palette, RGB) it came within 3% of level 6 in size in
+// 1 to 30% less time, and 2 to 19% smaller than level 3.
 struct PngWriteOptions {
-  int compressionLevel = 3;  // zlib 0..9
-  // Row filtering for 8-bit grey and RGB; palette and sub-byte rows are always unfiltered,
-  // where filters do not help.
-  bool filterDeepRows = true;
+  int compressionLevel = 4;  // zlib 0..9
+  bool filterRows = false;   // adaptive row filters for 8-bit grey and RGB rows
 };
 
 // The complete PNG file for picture (see choosePngLayout for the layout). The picture must have
