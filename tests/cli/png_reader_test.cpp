@@ -23,30 +23,30 @@ struct Kind {
 };
 
 // Samples that walk through the whole range of the depth.
-fixture::PngSpec patterned(const Kind& kind, int width, int height) {
-  fixture::PngSpec spec{kind.colourType, kind.bitDepth, width, height, kind.interlaced, {}, {}, {}};
+fixture::PngPlan patterned(const Kind& kind, int width, int height) {
+  fixture::PngPlan plan{kind.colourType, kind.bitDepth, width, height, kind.interlaced, {}, {}, {}};
   const int count = width * height * fixture::channelsOf(kind.colourType);
   const uint32_t top = (1u << kind.bitDepth) - 1;
   for (int i = 0; i < count; ++i)
-    spec.samples.push_back(static_cast<uint16_t>((i * 37u + 5) % (top + 1)));
+    plan.samples.push_back(static_cast<uint16_t>((i * 37u + 5) % (top + 1)));
   if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
     for (uint32_t entry = 0; entry <= top; ++entry) {
-      spec.paletteRgb.insert(spec.paletteRgb.end(),
+      plan.paletteRgb.insert(plan.paletteRgb.end(),
                              {static_cast<uint8_t>(entry * 3), static_cast<uint8_t>(255 - entry),
                               static_cast<uint8_t>(entry * 7)});
     }
-    spec.paletteAlpha = {0, 128};  // entries 0 and 1 are transparent and half so
+    plan.paletteAlpha = {0, 128};  // entries 0 and 1 are transparent and half so
   }
-  return spec;
+  return plan;
 }
 
-// What the reader promises for one pixel of spec.
-Rgba16 expectedPixel(const fixture::PngSpec& spec, int index) {
-  const int channels = fixture::channelsOf(spec.colourType);
-  const uint16_t* s = &spec.samples[static_cast<std::size_t>(index) * channels];
-  const uint32_t top = (1u << spec.bitDepth) - 1;
+// What the reader promises for one pixel of plan.
+Rgba16 expectedPixel(const fixture::PngPlan& plan, int index) {
+  const int channels = fixture::channelsOf(plan.colourType);
+  const uint16_t* s = &plan.samples[static_cast<std::size_t>(index) * channels];
+  const uint32_t top = (1u << plan.bitDepth) - 1;
   const auto full = [&](uint32_t v) { return static_cast<uint16_t>(v * 65535u / top); };
-  switch (spec.colourType) {
+  switch (plan.colourType) {
     case PNG_COLOR_TYPE_GRAY:
       return {full(s[0]), full(s[0]), full(s[0]), 65535};
     case PNG_COLOR_TYPE_GRAY_ALPHA:
@@ -56,9 +56,9 @@ Rgba16 expectedPixel(const fixture::PngSpec& spec, int index) {
     case PNG_COLOR_TYPE_RGB_ALPHA:
       return {full(s[0]), full(s[1]), full(s[2]), full(s[3])};
     default: {
-      const uint8_t* rgb = &spec.paletteRgb[s[0] * 3u];
+      const uint8_t* rgb = &plan.paletteRgb[s[0] * 3u];
       const uint16_t alpha =
-          s[0] < spec.paletteAlpha.size() ? spec.paletteAlpha[s[0]] * 257 : 65535;
+          s[0] < plan.paletteAlpha.size() ? plan.paletteAlpha[s[0]] * 257 : 65535;
       return {static_cast<uint16_t>(rgb[0] * 257), static_cast<uint16_t>(rgb[1] * 257),
               static_cast<uint16_t>(rgb[2] * 257), alpha};
     }
@@ -87,12 +87,12 @@ const Kind kKinds[] = {
 
 TEST(PngReader, DecodesEveryColourTypeAndDepthToRgba16) {
   for (const Kind& kind : kKinds) {
-    const fixture::PngSpec spec = patterned(kind, 13, 5);  // odd width: rows end mid-byte
-    const Image image = decodePng(fixture::encodePng(spec), kind.name);
+    const fixture::PngPlan plan = patterned(kind, 13, 5);  // odd width: rows end mid-byte
+    const Image image = decodePng(fixture::encodePng(plan), kind.name);
     ASSERT_EQ(image.width, 13) << kind.name;
     ASSERT_EQ(image.height, 5) << kind.name;
     for (int i = 0; i < 13 * 5; ++i) {
-      ASSERT_EQ(image.pixels[i], expectedPixel(spec, i)) << kind.name << " pixel " << i;
+      ASSERT_EQ(image.pixels[i], expectedPixel(plan, i)) << kind.name << " pixel " << i;
     }
   }
 }

@@ -18,22 +18,22 @@ void append(png_structp png, png_bytep data, std::size_t count) {
 
 void flush(png_structp) {}
 
-std::vector<uint8_t> packRow(const PngSpec& spec, int y) {
-  const int channels = channelsOf(spec.colourType);
-  const std::size_t count = static_cast<std::size_t>(spec.width) * channels;
-  const uint16_t* samples = &spec.samples[static_cast<std::size_t>(y) * count];
+std::vector<uint8_t> packRow(const PngPlan& plan, int y) {
+  const int channels = channelsOf(plan.colourType);
+  const std::size_t count = static_cast<std::size_t>(plan.width) * channels;
+  const uint16_t* samples = &plan.samples[static_cast<std::size_t>(y) * count];
   std::vector<uint8_t> row;
-  if (spec.bitDepth == 16) {
+  if (plan.bitDepth == 16) {
     for (std::size_t i = 0; i < count; ++i) {
       row.push_back(static_cast<uint8_t>(samples[i] >> 8));
       row.push_back(static_cast<uint8_t>(samples[i]));
     }
     return row;
   }
-  row.assign((count * spec.bitDepth + 7) / 8, 0);
+  row.assign((count * plan.bitDepth + 7) / 8, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t bit = i * spec.bitDepth;
-    row[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - spec.bitDepth - bit % 8));
+    const std::size_t bit = i * plan.bitDepth;
+    row[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - plan.bitDepth - bit % 8));
   }
   return row;
 }
@@ -61,28 +61,28 @@ int channelsOf(int colourType) {
   }
 }
 
-std::vector<uint8_t> encodePng(const PngSpec& spec) {
+std::vector<uint8_t> encodePng(const PngPlan& plan) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) std::abort();  // a broken fixture, not a test failure
   png_set_write_fn(png, &out, append, flush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, plan.width, plan.height, plan.bitDepth, plan.colourType,
+               plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (std::size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3) {
-    palette.push_back({spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
+  for (std::size_t i = 0; i + 2 < plan.paletteRgb.size(); i += 3) {
+    palette.push_back({plan.paletteRgb[i], plan.paletteRgb[i + 1], plan.paletteRgb[i + 2]});
   }
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (!plan.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, plan.paletteAlpha.data(), static_cast<int>(plan.paletteAlpha.size()),
                  nullptr);
   }
   png_write_info(png, info);
   std::vector<std::vector<uint8_t>> rows;
   std::vector<png_bytep> pointers;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(packRow(spec, y));
+  for (int y = 0; y < plan.height; ++y) rows.push_back(packRow(plan, y));
   for (auto& row : rows) pointers.push_back(row.data());
   png_write_image(png, pointers.data());
   png_write_end(png, info);

@@ -7,7 +7,7 @@
 
 namespace fixture {
 
-struct PngSpec {
+struct PngPlan {
   int colourType = 0;  // PNG_COLOR_TYPE_*
   int bitDepth = 8;
   int width = 1;
@@ -20,7 +20,7 @@ struct PngSpec {
 
 int channelsOf(int colourType);
 
-std::vector<uint8_t> encodePng(const PngSpec& spec);
+std::vector<uint8_t> encodePng(const PngPlan& plan);
 
 // Replaces the data of the first chunk of type (e.g. "IDAT") and fixes up its length and CRC,
 // so the file stays well-formed at the chunk level.
