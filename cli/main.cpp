@@ -76,15 +76,19 @@ int main(int argc, char** argv) {
   std::string depthPath;
   CLI::App* renderCommand = app.add_subcommand(
       "render", "Turn a depth picture (PNG or PGM/PPM; brighter is nearer) into a stereogram PNG.");
-  renderCommand->add_option("DEPTH", depthPath, "the depth picture")->required();
-  renderCommand->add_option("-o,--output", render.output, "the PNG to write")->required();
+  renderCommand->add_option("DEPTH", depthPath, "the depth picture")->type_name("FILE")->required();
+  renderCommand->add_option("-o,--output", render.output, "the PNG to write")
+      ->type_name("FILE")
+      ->required();
   addStereogramOptions(renderCommand, render);
 
   veldot::cli::StereogramOptions demo;
   demo.output = "stereogram.png";
   CLI::App* demoCommand =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
-  demoCommand->add_option("-o,--output", demo.output, "the PNG to write")->capture_default_str();
+  demoCommand->add_option("-o,--output", demo.output, "the PNG to write")
+      ->type_name("FILE")
+      ->capture_default_str();
   addStereogramOptions(demoCommand, demo);
 
   veldot::cli::ApplyOptions apply;
@@ -92,8 +96,12 @@ int main(int argc, char** argv) {
       "apply",
       "Run a renderer in place over a picture that holds a key strip at its left and a depth map "
       "in level colours, as the library sees a host's window.");
-  applyCommand->add_option("IN", apply.input, "the picture (PNG or PNM)")->required();
-  applyCommand->add_option("-o,--output", apply.output, "the PNG to write")->required();
+  applyCommand->add_option("IN", apply.input, "the picture (PNG or PNM)")
+      ->type_name("FILE")
+      ->required();
+  applyCommand->add_option("-o,--output", apply.output, "the PNG to write")
+      ->type_name("FILE")
+      ->required();
   applyCommand
       ->add_option("--level-colors", apply.levelColours,
                    "the colours of levels 0 (far), 1, 2, ... in the picture, e.g. "
