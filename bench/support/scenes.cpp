@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
+#include "support/demo_depth.h"
+
 namespace bench {
 
 namespace {
 
 const COLORREF kDots[] = {0x00FFFFFF, 0x00000000};
-
-// A few raised shapes at a quarter, half and all of the depth range.
-int16_t demoLevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t count) {
-  const int32_t top = count - 1;
-  const int32_t dx = x - width / 2;
-  const int32_t dy = y - height / 2;
-  const int32_t radius = std::min(width, height) * 3 / 10;
-  if (std::abs(dx) < width / 16 && std::abs(dy) < height / 10) return static_cast<int16_t>(top);
-  if (dx * dx + dy * dy < radius * radius) return static_cast<int16_t>(top / 2);
-  if (std::abs(dx) < width * 7 / 20 && std::abs(dy) < height * 3 / 10) {
-    return static_cast<int16_t>(top / 4);
-  }
-  return 0;
-}
 
 class Xorshift {
  public:
@@ -42,13 +30,16 @@ void paintDepth(BenchWindow& window, Scene scene, int16_t stripWidth,
   const int32_t height = window.height();
   COLORREF* pixels = window.pixels();
   Xorshift random;
+  const int32_t first = std::max<int32_t>(stripWidth, 0);
+  const std::vector<int16_t> demo =
+      scene == Scene::Demo ? demoLevels(width - first, height, count) : std::vector<int16_t>{};
   for (int32_t y = 0; y < height; ++y) {
     COLORREF* row = pixels + int64_t{y} * width;
     int32_t runLeft = 0;
     int16_t busyLevel = 0;
-    for (int32_t x = std::max<int32_t>(stripWidth, 0); x < width; ++x) {
+    for (int32_t x = first; x < width; ++x) {
       int16_t level = 0;
-      if (scene == Scene::Demo) level = demoLevel(x, y, width, height, count);
+      if (scene == Scene::Demo) level = demo[static_cast<size_t>(y * (width - first) + x - first)];
       if (scene == Scene::Busy) {
         if (runLeft == 0) {
           busyLevel = static_cast<int16_t>(random.next() % static_cast<uint32_t>(count));

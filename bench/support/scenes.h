@@ -12,7 +12,7 @@ namespace bench {
 
 enum class Scene {
   Flat,  // every depth pixel on the far plane
-  Demo,  // the command's demo scene: a few flat raised shapes, long runs of one level
+  Demo,  // the command's demo scene: a dome, a stepped pyramid and a raised word
   Busy,  // a new random level every 1 to 8 pixels
 };
 
