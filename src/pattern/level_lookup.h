@@ -10,11 +10,16 @@
 namespace veldot {
 
 // Depth maps are long runs of one colour, so the lookup remembers the last colour it answered:
-// one comparison per pixel. The host's table is read-only during a call, so a remembered answer
-// stays right. A call whose colours keep changing (a busy map) would search the table at every
-// change; once such searches have cost about as much as indexing the table, the lookup builds
-// the shared hash index and asks it instead, so the cost stays flat in the number of levels.
-// Small windows and plain maps never get that far and never build it.
+// one comparison per pixel. Where the colour changes (on a slope in many levels it does so every
+// few pixels) it asks a small table of its own first, which keeps the levels of the colours it
+// met by a hash of the colour. The host's table is read-only during a call, so a kept answer
+// stays right.
+//
+// A colour not kept is searched for in the host's table. A call whose colours keep missing (a
+// busy map in many levels) would search at every miss; once such searches have cost about as
+// much as indexing the table, the lookup builds the shared hash index and asks it instead, so
+// the cost stays flat in the number of levels. Small windows and plain maps never get that far
+// and never build it.
 class LevelLookup {
  public:
   LevelLookup(const COLORREF* levelColors, int16_t levelCount)
@@ -27,16 +32,31 @@ class LevelLookup {
 
   int16_t operator()(COLORREF color) {
     if (color != lastColor_) [[unlikely]] {
-      lastLevel_ = fresh(color);
+      lastLevel_ = kept(color);
       lastColor_ = color;
     }
     return lastLevel_;
   }
 
  private:
+  // A kept slot: the colour in bits 0..31, bit 32 set, the level in bits 33..48. An empty slot
+  // is 0, which no colour's key equals.
+  static constexpr int kKeptBits = 8;
+  static constexpr uint64_t kKept = uint64_t{1} << 32;
+  static constexpr uint64_t kKeyMask = (uint64_t{1} << 33) - 1;
+  static constexpr int kLevelShift = 33;
   // Searches before the index is worth building: enough for tables the search answers as fast.
   static constexpr int32_t kSearchesBeforeIndex = 64;
   static constexpr int16_t kSmallestIndexedTable = 32;
+
+  int16_t kept(COLORREF color) {
+    const uint64_t key = kKept | color;
+    uint64_t& slot = kept_[(color * 0x9E3779B1u) >> (32 - kKeptBits)];
+    if ((slot & kKeyMask) != key) {
+      slot = key | uint64_t{static_cast<uint16_t>(fresh(color))} << kLevelShift;
+    }
+    return static_cast<int16_t>(slot >> kLevelShift);
+  }
 
   int16_t fresh(COLORREF color) {
     if (index_ != nullptr) return index_->find(color);
@@ -50,11 +70,12 @@ class LevelLookup {
 
   const COLORREF* levelColors_;
   int16_t levelCount_;
-  // Wider than any colour, so the first lookup always searches.
+  // Wider than any colour, so the first lookup always asks.
   uint64_t lastColor_ = uint64_t{1} << 32;
   int16_t lastLevel_ = 0;
   int32_t searches_ = 0;
   LevelIndex* index_ = nullptr;
+  uint64_t kept_[1 << kKeptBits] = {};
 };
 
 }  // namespace veldot

@@ -71,11 +71,12 @@ void linkPair(int16_t* links, Pair pair) {
 
 // Right to left, so every link points at a column already final; each pixel is written at once.
 void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
+  const HDC hdc = frame.hdc();
   for (int16_t x = frame.width(); x > 0;) {
     --x;
     // An unlinked column names itself and copies its own colour.
     colors[x] = colors[links[x]];
-    writePixel(frame.hdc(), x, y, colors[x]);
+    writePixel(hdc, x, y, colors[x]);
   }
 }
 

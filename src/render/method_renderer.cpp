@@ -26,6 +26,7 @@ int16_t renderMethods(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t s
   const int16_t depthStep = depthStepOf(strip, depthDivisor);
   const MethodCall call{frame, levelOf, strip, levelCount, depthDivisor, depthStep};
   const COLORREF(&colors)[kRowCapacity] = rowStore().methodColors;
+  const int16_t width = frame.width();
 
   return frame.forEachRow([&](int16_t y) {
     switch (method) {
@@ -41,7 +42,7 @@ int16_t renderMethods(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t s
       default:  // no block: the row is painted from the last row any method left behind
         break;
     }
-    for (int16_t x = 0; x < frame.width(); ++x) writePixel(frame.hdc(), x, y, colors[x]);
+    for (int16_t x = 0; x < width; ++x) writePixel(hdc, x, y, colors[x]);
   });
 }
 
