@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "colour_slots.h"
+
 namespace veldot::cli {
 
 namespace {
@@ -11,13 +13,12 @@ constexpr uint32_t kRgbMask = 0x00FFFFFF;
 // The distinct colours in ascending order, or an empty list when there are more than 256.
 std::vector<uint32_t> fewColours(const Picture& picture) {
   std::vector<uint32_t> colours;
-  bool any = false;
-  uint32_t last = 0;
+  ColourSlots met;  // colours known to be in the list
   for (uint32_t pixel : picture.pixels) {
     const uint32_t colour = pixel & kRgbMask;
-    if (any && colour == last) continue;  // stereograms and depth maps come in runs
-    any = true;
-    last = colour;
+    ColourSlots::Slot& slot = met[colour];
+    if (slot.colour == colour) continue;
+    slot.colour = colour;
     const auto place = std::lower_bound(colours.begin(), colours.end(), colour);
     if (place != colours.end() && *place == colour) continue;
     if (colours.size() == 256) return {};

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "colour_slots.h"
 #include "png_layout.h"
 
 namespace veldot::cli {
@@ -52,8 +53,10 @@ int libpngColourType(PngColourType type) {
 }
 
 // Packs row y of picture into out as the layout stores it: samples of bitDepth bits, most
-// significant first, or three bytes per pixel for RGB.
-void packRow(const Picture& picture, int y, const PngLayout& layout, uint8_t* out) {
+// significant first, or three bytes per pixel for RGB. samples keeps the samples of the colours
+// met so far.
+void packRow(const Picture& picture, int y, const PngLayout& layout, ColourSlots& samples,
+             uint8_t* out) {
   const uint32_t* pixels = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
   if (layout.type == PngColourType::kRgb) {
     for (int x = 0; x < picture.width; ++x) {
@@ -64,16 +67,13 @@ void packRow(const Picture& picture, int y, const PngLayout& layout, uint8_t* ou
     return;
   }
   const int depth = layout.bitDepth;
-  uint32_t lastColour = pixels[0];
-  uint32_t lastSample = pngSampleOf(lastColour, layout);
   unsigned accumulator = 0;
   int filled = 0;
   for (int x = 0; x < picture.width; ++x) {
-    if (pixels[x] != lastColour) {
-      lastColour = pixels[x];
-      lastSample = pngSampleOf(lastColour, layout);
-    }
-    accumulator = accumulator << depth | lastSample;
+    const uint32_t colour = pixels[x] & 0x00FFFFFFu;
+    ColourSlots::Slot& slot = samples[colour];
+    if (slot.colour != colour) slot = ColourSlots::Slot{colour, pngSampleOf(colour, layout)};
+    accumulator = accumulator << depth | slot.value;
     filled += depth;
     if (filled == 8) {
       *out++ = static_cast<uint8_t>(accumulator);
@@ -90,6 +90,7 @@ struct Encoding {
   const PngWriteOptions* options;
   const png_color* palette;
   uint8_t* row;
+  ColourSlots* samples;
 };
 
 bool encode(png_structp png, png_infop info, const Encoding* job) {
@@ -109,7 +110,7 @@ bool encode(png_structp png, png_infop info, const Encoding* job) {
   png_set_compression_level(png, job->options->compressionLevel);
   png_write_info(png, info);
   for (int y = 0; y < job->picture->height; ++y) {
-    packRow(*job->picture, y, layout, job->row);
+    packRow(*job->picture, y, layout, *job->samples, job->row);
     png_write_row(png, job->row);
   }
   png_write_end(png, info);
@@ -154,7 +155,8 @@ std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& op
   if (!writer.ok()) throw std::bad_alloc();
   Sink sink{&bytes, false};
   png_set_write_fn(writer.png(), &sink, writeToSink, flushSink);
-  const Encoding job{&picture, &layout, &options, palette.data(), row.data()};
+  ColourSlots samples;
+  const Encoding job{&picture, &layout, &options, palette.data(), row.data(), &samples};
   if (!encode(writer.png(), writer.info(), &job)) {
     if (sink.outOfMemory) throw std::bad_alloc();
     throw std::logic_error("libpng refused a " + std::to_string(picture.width) + "x" +
