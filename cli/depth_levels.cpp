@@ -1,5 +1,7 @@
 #include "depth_levels.h"
 
+#include <bit>
+
 namespace veldot::cli {
 
 uint32_t nearnessOf(const Rgba16& pixel, bool invert) {
@@ -9,11 +11,19 @@ uint32_t nearnessOf(const Rgba16& pixel, bool invert) {
 }
 
 std::vector<int16_t> depthLevels(const Image& depth, int levelCount, bool invert) {
-  std::vector<int16_t> levels;
-  levels.reserve(depth.pixels.size());
+  std::vector<int16_t> levels(depth.pixels.size());
+  // Depth pictures come in runs of one pixel value: each run is worked out once.
+  uint64_t lastPixel = 0;
+  int16_t lastBand = -1;  // no band yet
+  int16_t* out = levels.data();
   for (const Rgba16& pixel : depth.pixels) {
-    const uint32_t band = nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
-    levels.push_back(static_cast<int16_t>(band));
+    const auto bits = std::bit_cast<uint64_t>(pixel);
+    if (bits != lastPixel || lastBand < 0) {
+      lastBand =
+          static_cast<int16_t>(nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16);
+      lastPixel = bits;
+    }
+    *out++ = lastBand;
   }
   return levels;
 }
