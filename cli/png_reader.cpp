@@ -42,8 +42,63 @@ struct Header {
   png_uint_32 width;
   png_uint_32 height;
   std::size_t storedRowBytes;  // as filtered and compressed in the file
-  std::size_t rowBytes;        // as decoded into 16-bit RGBA
+  std::size_t rowBytes;        // as decoded: into 16-bit RGBA, or as stored for 8-bit rows
+  int channels;                // 8-bit rows widened here: 1 to 4 samples per pixel; else 0
 };
+
+// The common files (8-bit grey or RGB, with or without alpha, not interlaced, no tRNS) are read
+// as stored and widened here in one pass, which gives exactly what libpng's four transforms
+// (expand to 16 bits, grey to RGB, added alpha, byte swap) give, in a fraction of the time.
+int widenedChannels(png_structp png, png_infop info) {
+  if (png_get_bit_depth(png, info) != 8 ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ||
+      png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+    return 0;
+  }
+  switch (png_get_color_type(png, info)) {
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+constexpr uint16_t widened(uint8_t v) {
+  return static_cast<uint16_t>(v * 257u);
+}
+
+// One stored 8-bit row of Channels samples per pixel into Rgba16 pixels; v becomes v * 257.
+template <int Channels>
+void widenRow(const uint8_t* in, int width, Rgba16* out) {
+  for (int x = 0; x < width; ++x, in += Channels) {
+    const uint16_t first = widened(in[0]);
+    if constexpr (Channels == 1) out[x] = Rgba16{first, first, first, 0xFFFF};
+    if constexpr (Channels == 2) out[x] = Rgba16{first, first, first, widened(in[1])};
+    if constexpr (Channels == 3) out[x] = Rgba16{first, widened(in[1]), widened(in[2]), 0xFFFF};
+    if constexpr (Channels == 4) {
+      out[x] = Rgba16{first, widened(in[1]), widened(in[2]), widened(in[3])};
+    }
+  }
+}
+
+void widenRow(const uint8_t* in, int channels, int width, Rgba16* out) {
+  switch (channels) {
+    case 1:
+      return widenRow<1>(in, width, out);
+    case 2:
+      return widenRow<2>(in, width, out);
+    case 3:
+      return widenRow<3>(in, width, out);
+    default:
+      return widenRow<4>(in, width, out);
+  }
+}
 
 // Deflate packs at most 1032 bytes into one, so a file too short to hold its rows even at that
 // ratio is cut off; knowing it before allocating keeps a tiny bad file from taking gigabytes.
@@ -61,6 +116,12 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
   header->height = png_get_image_height(png, info);
   header->storedRowBytes = png_get_rowbytes(png, info);
   if (header->width > kMaxPictureSide || header->height > kMaxPictureSide) return true;
+  header->channels = widenedChannels(png, info);
+  if (header->channels != 0) {
+    png_read_update_info(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
+    return true;
+  }
   const int colourType = png_get_color_type(png, info);
   const bool hasAlpha =
       (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -72,6 +133,18 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   header->rowBytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// Phase 2, for rows widened here: each row as stored into stored, then widened into the picture.
+bool readWidenedRows(png_structp png, png_infop info, const Header* header, uint8_t* stored,
+                     Image* image) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < image->height; ++y) {
+    png_read_row(png, stored, nullptr);
+    widenRow(stored, header->channels, image->width, &image->at(0, y));
+  }
+  png_read_end(png, info);
   return true;
 }
 
@@ -135,6 +208,17 @@ Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
   }
   const int width = static_cast<int>(header.width);
   const int height = static_cast<int>(header.height);
+  if (header.channels != 0) {
+    if (header.rowBytes != static_cast<std::size_t>(width) * header.channels) {
+      failInputOutput(name + ": unsupported PNG layout");
+    }
+    Image image(width, height);
+    std::vector<uint8_t> stored(header.rowBytes);
+    if (!readWidenedRows(reader.png(), reader.info(), &header, stored.data(), &image)) {
+      failDecode(name, source);
+    }
+    return image;
+  }
   if (header.rowBytes != static_cast<std::size_t>(width) * sizeof(Rgba16)) {
     failInputOutput(name + ": unsupported PNG layout");
   }
