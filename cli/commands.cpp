@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "atomic_file.h"
 #include "colour_list.h"
@@ -69,18 +70,18 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
 
 void writePicture(const Picture& picture, bool guideDots, int stripWidth,
                   const std::string& output) {
-  const Picture finished = guideDots ? withGuideDots(picture, stripWidth) : picture;
-  writeFileAtomically(output, encodePng(finished));
+  // Without guide dots the picture is written as it is, not copied first.
+  writeFileAtomically(output, encodePng(guideDots ? withGuideDots(picture, stripWidth) : picture));
 }
 
-void renderDepth(const Image& depth, const std::string& subject, const ParsedOptions& parsed,
+void renderDepth(Image depth, const std::string& subject, const ParsedOptions& parsed,
                  const StereogramOptions& options) {
   KeyStrip key{parsed.dots, std::nullopt};
   if (options.pattern) key.pattern = readImage(*options.pattern);
   const RenderSettings settings = completeSettings(parsed.given, depth.width);
   checkRenderSettings(settings);
   checkWindowSize(subject, settings.stripWidth + depth.width, depth.height, settings.stripWidth);
-  const Picture stereogram = renderStereogram(depth, settings, key, options.invert);
+  const Picture stereogram = renderStereogram(std::move(depth), settings, key, options.invert);
   writePicture(stereogram, options.guideDots, settings.stripWidth, options.output);
 }
 

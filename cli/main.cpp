@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "exit_code.h"
 #include "failure.h"
+#include "freed_memory.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -68,6 +69,7 @@ void report(const std::string& command, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  veldot::cli::keepFreedMemory();
   CLI::App app{"Single-image random-dot stereograms from depth pictures.", "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);

@@ -1,5 +1,7 @@
 #include "stereogram.h"
 
+#include <utility>
+
 #include "depth_levels.h"
 #include "host_window.h"
 #include "key_pattern.h"
@@ -18,24 +20,40 @@ void paintKeyStrip(HostWindow& window, const KeyStrip& key, int stripWidth) {
   }
 }
 
-void paintDepthLevels(HostWindow& window, const Image& depth, int stripWidth, int levelCount,
-                      bool invert) {
-  const std::vector<int16_t> levels = depthLevels(depth, levelCount, invert);
-  for (int y = 0; y < depth.height; ++y) {
-    const int16_t* row = &levels[static_cast<std::size_t>(y) * depth.width];
-    for (int x = 0; x < depth.width; ++x) window.at(stripWidth + x, y) = levelColour(row[x]);
+void paintDepthLevels(HostWindow& window, const std::vector<int16_t>& levels, int depthWidth,
+                      int stripWidth) {
+  for (int y = 0; y < window.height(); ++y) {
+    const int16_t* row = &levels[static_cast<std::size_t>(y) * depthWidth];
+    for (int x = 0; x < depthWidth; ++x) window.at(stripWidth + x, y) = levelColour(row[x]);
   }
+}
+
+// The stereogram of a depth map already cut into levels (depthWidth per row).
+Picture renderLevels(std::vector<int16_t> levels, int depthWidth, int height,
+                     const RenderSettings& settings, const KeyStrip& key) {
+  HostWindow window(settings.stripWidth + depthWidth, height);
+  paintKeyStrip(window, key, settings.stripWidth);
+  paintDepthLevels(window, levels, depthWidth, settings.stripWidth);
+  levels = {};  // given back before the finished picture is copied out
+  runRenderer(window, settings, levelColourTable(settings.levelCount));
+  return window.picture();
 }
 
 }  // namespace
 
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
                          bool invert) {
-  HostWindow window(settings.stripWidth + depth.width, depth.height);
-  paintKeyStrip(window, key, settings.stripWidth);
-  paintDepthLevels(window, depth, settings.stripWidth, settings.levelCount, invert);
-  runRenderer(window, settings, levelColourTable(settings.levelCount));
-  return window.picture();
+  return renderLevels(depthLevels(depth, settings.levelCount, invert), depth.width, depth.height,
+                      settings, key);
+}
+
+Picture renderStereogram(Image&& depth, const RenderSettings& settings, const KeyStrip& key,
+                         bool invert) {
+  std::vector<int16_t> levels = depthLevels(depth, settings.levelCount, invert);
+  const int width = depth.width;
+  const int height = depth.height;
+  depth = Image{};  // its memory serves the window and the picture that follow
+  return renderLevels(std::move(levels), width, height, settings, key);
 }
 
 Picture renderInPlace(const Image& picture, const RenderSettings& settings,

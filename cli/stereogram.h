@@ -25,6 +25,9 @@ struct KeyStrip {
 // key.dots must hold 1 to 32767 colours when there is no pattern.
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
                          bool invert);
+// The same, giving depth's memory back as soon as it is cut into levels.
+Picture renderStereogram(Image&& depth, const RenderSettings& settings, const KeyStrip& key,
+                         bool invert);
 
 // picture as the library sees a host's window, rendered in place: its 8-bit colours (high byte
 // 0) are the pixels, levelColours (settings.levelCount of them, high byte 0) the level table.
