@@ -1,0 +1,195 @@
+// The command's picture code against its reference: the same PNG bytes written, the same
+// pictures and failures read, the same depth levels cut.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "default_settings.h"
+#include "depth_levels.h"
+#include "failure.h"
+#include "png_reader.h"
+#include "png_writer.h"
+#include "reference/cli_before.h"
+#include "stereogram.h"
+#include "support/png_fixture.h"
+
+namespace {
+
+using veldot::cli::Image;
+using veldot::cli::Picture;
+using veldot::cli::Rgba16;
+
+// width x height pixels drawn from colours in runs of 1 to longestRun, some with a high byte.
+Picture runsOf(const std::vector<uint32_t>& colours, int width, int height, int longestRun,
+               uint32_t seed) {
+  std::mt19937 random(seed);
+  Picture picture(width, height);
+  uint32_t colour = 0;
+  int left = 0;
+  for (uint32_t& pixel : picture.pixels) {
+    if (left-- <= 0) {
+      colour = colours[random() % colours.size()] | (random() % 5 == 0 ? 0x5A000000u : 0);
+      left = static_cast<int>(random() % static_cast<uint32_t>(longestRun));
+    }
+    pixel = colour;
+  }
+  return picture;
+}
+
+std::vector<uint32_t> spread(int count, uint32_t step) {
+  std::vector<uint32_t> colours;
+  for (int i = 0; i < count; ++i) colours.push_back((static_cast<uint32_t>(i) * step) & 0xFFFFFF);
+  return colours;
+}
+
+TEST(PictureGolden, WritesTheSameBytes) {
+  const std::vector<uint32_t> palettes[] = {
+      {0x000000, 0xFFFFFF},  {0x000000},
+      spread(4, 0x555555),   spread(16, 0x111111),
+      spread(200, 0x010101), {0x0000FF, 0xFF0000},
+      spread(3, 0x123456),   spread(16, 0x0A0B0C),
+      spread(17, 0x0A0B0C),  spread(256, 0x0F0E0D),
+      spread(257, 0x0F0E0D), spread(900, 0x13579B),
+  };
+  uint32_t seed = 0;
+  for (const auto& colours : palettes) {
+    for (int width : {1, 7, 8, 9, 17, 300}) {
+      for (int longestRun : {1, 3, 40}) {
+        const Picture picture = runsOf(colours, width, 5, longestRun, ++seed);
+        ASSERT_EQ(veldot::cli::encodePng(picture), before::encodePng(picture))
+            << colours.size() << " colours, width " << width << ", runs " << longestRun;
+      }
+    }
+  }
+}
+
+TEST(PictureGolden, WritesTheSameBytesForStereograms) {
+  Image depth(300, 40);
+  for (int y = 0; y < depth.height; ++y) {
+    for (int x = 0; x < depth.width; ++x) {
+      const auto v = static_cast<uint16_t>(((x - 150) * (x - 150) + (y - 20) * (y - 20)) * 9);
+      depth.at(x, y) = Rgba16{v, v, v, 0xFFFF};
+    }
+  }
+  const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
+  for (const auto& dots :
+       {std::vector<uint32_t>{0, 0xFFFFFF}, spread(8, 0x1F2E3D), spread(300, 7)}) {
+    const Picture stereogram = veldot::cli::renderStereogram(depth, settings, {dots, {}}, false);
+    ASSERT_EQ(veldot::cli::encodePng(stereogram), before::encodePng(stereogram)) << dots.size();
+  }
+}
+
+struct Kind {
+  int colourType;
+  int bitDepth;
+};
+
+fixture::PngPlan planOf(Kind kind, int width, int height, bool interlaced, uint32_t seed) {
+  fixture::PngPlan plan{kind.colourType, kind.bitDepth, width, height, interlaced, {}, {}, {}};
+  std::mt19937 random(seed);
+  const uint32_t top = (1u << kind.bitDepth) - 1;
+  const int count = width * height * fixture::channelsOf(kind.colourType);
+  for (int i = 0; i < count; ++i)
+    plan.samples.push_back(static_cast<uint16_t>(random() % (top + 1)));
+  if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+    for (uint32_t entry = 0; entry <= top; ++entry) {
+      for (int channel = 0; channel < 3; ++channel) {
+        plan.paletteRgb.push_back(static_cast<uint8_t>(random()));
+      }
+    }
+    if (seed % 2 == 0) plan.paletteAlpha = {0, 77, 255};
+  }
+  return plan;
+}
+
+std::string failureOf(const std::vector<uint8_t>& bytes, bool present) {
+  try {
+    if (present) {
+      veldot::cli::decodePng(bytes, "x.png");
+    } else {
+      before::decodePng(bytes, "x.png");
+    }
+  } catch (const veldot::cli::Failure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+TEST(PictureGolden, ReadsTheSamePicturesAndFailures) {
+  const Kind kinds[] = {
+      {PNG_COLOR_TYPE_GRAY, 1},        {PNG_COLOR_TYPE_GRAY, 2},
+      {PNG_COLOR_TYPE_GRAY, 4},        {PNG_COLOR_TYPE_GRAY, 8},
+      {PNG_COLOR_TYPE_GRAY, 16},       {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},
+      {PNG_COLOR_TYPE_RGB, 16},        {PNG_COLOR_TYPE_RGB_ALPHA, 8},
+      {PNG_COLOR_TYPE_RGB_ALPHA, 16},  {PNG_COLOR_TYPE_PALETTE, 1},
+      {PNG_COLOR_TYPE_PALETTE, 4},     {PNG_COLOR_TYPE_PALETTE, 8},
+  };
+  uint32_t seed = 0;
+  for (const Kind& kind : kinds) {
+    for (bool interlaced : {false, true}) {
+      for (int width : {1, 13, 64}) {
+        const std::vector<uint8_t> file =
+            fixture::encodePng(planOf(kind, width, 9, interlaced, ++seed));
+        const Image ours = veldot::cli::decodePng(file, "x.png");
+        const Image theirs = before::decodePng(file, "x.png");
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        ASSERT_EQ(ours.pixels, theirs.pixels)
+            << kind.colourType << "/" << kind.bitDepth << " interlaced " << interlaced;
+        // Cut short anywhere, or with its image data spoilt, it fails alike.
+        for (std::size_t keep : {file.size() / 3, file.size() / 2, file.size() - 13}) {
+          const std::vector<uint8_t> cut(file.begin(),
+                                         file.begin() + static_cast<std::ptrdiff_t>(keep));
+          ASSERT_EQ(failureOf(cut, true), failureOf(cut, false)) << keep;
+        }
+        const std::vector<uint8_t> spoilt =
+            fixture::withChunkData(file, "IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
+        ASSERT_EQ(failureOf(spoilt, true), failureOf(spoilt, false));
+      }
+    }
+  }
+}
+
+TEST(PictureGolden, CutsTheSameDepthLevels) {
+  std::mt19937 random(5);
+  Image depth(257, 31);
+  Rgba16 pixel{};
+  int left = 0;
+  for (Rgba16& out : depth.pixels) {
+    if (left-- <= 0) {
+      pixel = Rgba16{static_cast<uint16_t>(random()), static_cast<uint16_t>(random()),
+                     static_cast<uint16_t>(random()),
+                     random() % 3 == 0 ? static_cast<uint16_t>(random()) : uint16_t{0xFFFF}};
+      if (random() % 9 == 0) pixel = Rgba16{0, 0, 0, 0};
+      left = static_cast<int>(random() % 12);
+    }
+    out = pixel;
+  }
+  for (int levelCount : {1, 2, 25, 255, 32767}) {
+    for (bool invert : {false, true}) {
+      ASSERT_EQ(veldot::cli::depthLevels(depth, levelCount, invert),
+                before::depthLevels(depth, levelCount, invert))
+          << levelCount << " " << invert;
+    }
+  }
+}
+
+TEST(PictureGolden, GivingTheDepthMapAwayRendersTheSameStereogram) {
+  Image depth(120, 20);
+  for (int i = 0; i < static_cast<int>(depth.pixels.size()); ++i) {
+    const auto v = static_cast<uint16_t>((i % 120) * 500);
+    depth.pixels[static_cast<std::size_t>(i)] = Rgba16{v, v, v, 0xFFFF};
+  }
+  const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
+  const veldot::cli::KeyStrip key{{0, 0xFFFFFF}, {}};
+  const Picture kept = veldot::cli::renderStereogram(depth, settings, key, false);
+  Image given = depth;
+  EXPECT_EQ(veldot::cli::renderStereogram(std::move(given), settings, key, false).pixels,
+            kept.pixels);
+}
+
+}  // namespace

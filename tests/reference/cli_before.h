@@ -1,0 +1,23 @@
+// The command's picture code before its hot paths were reworked: the golden tests' reference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "picture.h"
+#include "png_layout.h"
+#include "png_writer.h"
+
+namespace before {
+
+veldot::cli::Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name);
+veldot::cli::PngLayout choosePngLayout(const veldot::cli::Picture& picture);
+uint32_t pngSampleOf(uint32_t colour, const veldot::cli::PngLayout& layout);
+std::vector<uint8_t> encodePng(const veldot::cli::Picture& picture,
+                               const veldot::cli::PngWriteOptions& options = {});
+uint32_t nearnessOf(const veldot::cli::Rgba16& pixel, bool invert);
+std::vector<int16_t> depthLevels(const veldot::cli::Image& depth, int levelCount, bool invert);
+
+}  // namespace before
