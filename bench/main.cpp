@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   bench::registerFloorBenchmarks();
   bench::registerPatternBenchmarks();
   bench::registerRendererBenchmarks();
+  bench::registerCommandBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::TableReporter table;

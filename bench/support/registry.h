@@ -18,5 +18,6 @@ inline void registerCase(const std::string& name, std::function<void(benchmark::
 void registerFloorBenchmarks();
 void registerPatternBenchmarks();
 void registerRendererBenchmarks();
+void registerCommandBenchmarks();
 
 }  // namespace bench
