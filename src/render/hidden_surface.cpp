@@ -53,6 +53,38 @@ void linkPair(int16_t (&links)[kRowCapacity], Pair pair) {
   }
 }
 
+namespace {
+
+constexpr int32_t kShortRun = 16;
+
+// Links the pairs of columns first .. end - 1 of a run, all at one separation and all clear.
+// Their left partners are consecutive columns. Where none of those is linked yet, the usual case
+// (in a run of one level every left partner serves one pair), each link step only names its
+// right partner, and the run's steps come down to storing consecutive column numbers.
+void linkClearRun(int16_t (&links)[kRowCapacity], int16_t first, int16_t end, int16_t separation,
+                  int16_t width) {
+  if (separation < 0) return;  // no column of the run has a pair
+  const int32_t half = halfDown16(separation);
+  // A column has a pair when its left partner is not left of column 0 and its right partner is
+  // left of the row's end (see findPair).
+  const int32_t from = std::max<int32_t>(first, half);
+  const int32_t to = std::min<int32_t>(end, int32_t{width} - separation + half);
+  const int32_t left = from - half;
+  // Short runs (slopes) are quicker linked step by step than checked first.
+  bool unlinked = to - from >= kShortRun;
+  for (int32_t i = 0; unlinked && i < to - from; ++i) unlinked &= links[left + i] == left + i;
+  for (int32_t i = 0; i < to - from; ++i) {
+    if (unlinked) {
+      links[left + i] = static_cast<int16_t>(left + i + separation);
+    } else {
+      linkPair(links,
+               Pair{static_cast<int16_t>(left + i), static_cast<int16_t>(left + i + separation)});
+    }
+  }
+}
+
+}  // namespace
+
 void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
   RowStore& store = rowStore();
   COLORREF(&colors)[kRowCapacity] = store.methodColors;
@@ -100,31 +132,28 @@ void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
     const int16_t separation = separationAt(level);
     const int16_t first = runs.start[run];
     const auto end = static_cast<int16_t>(runs.end(run, width));
-    const ConeHeight rightCone = runs.rightCone[run];
-    if (leftCone <= level && rightCone <= level) {
-      // Neither cone reaches above the run anywhere: every column of it is clear.
-      for (int16_t x = first; x < end; ++x) {
-        Pair pair{};
-        if (findPair(x, separation, width, pair)) linkPair(links, pair);
-      }
-    } else {
-      ConeHeight fromLeft = leftCone;
-      ConeHeight fromRight = rightCone - (end - 1 - first) * ConeHeight{leastStep};
-      for (int16_t x = first; x < end; ++x) {
-        const bool mayBeHidden = fromLeft > level || fromRight > level;
-        fromLeft -= leastStep;
-        fromRight += leastStep;
+    // The columns a cone may hide lie at the run's ends; between them the run is clear.
+    const int32_t runWidth = end - first;
+    const int32_t shadedLeft = shadedColumns(leftCone - level, leastStep, runWidth);
+    const int32_t shadedRight = shadedColumns(runs.rightCone[run] - level, leastStep, runWidth);
+    const auto clearFrom = static_cast<int16_t>(first + shadedLeft);
+    const auto clearTo = static_cast<int16_t>(std::max<int32_t>(end - shadedRight, clearFrom));
+    auto linkShaded = [&](int16_t from, int16_t to) {
+      for (int16_t x = from; x < to; ++x) {
         Pair pair{};
         if (!findPair(x, separation, width, pair)) continue;
         // Hidden at the smallest step; a column with a larger step may still be clear.
-        if (mayBeHidden &&
-            (rayStepAt(level) == leastStep ||
-             !rayClear(depthRow, x, width, level, call.levelCount, rayStepAt(level)))) {
+        const int16_t rayStep = rayStepAt(level);
+        if (rayStep == leastStep ||
+            !rayClear(depthRow, x, width, level, call.levelCount, rayStep)) {
           continue;
         }
         linkPair(links, pair);
       }
-    }
+    };
+    linkShaded(first, clearFrom);
+    linkClearRun(links, clearFrom, clearTo, separation, width);
+    linkShaded(clearTo, end);
     leftCone = nextLeftCone(leftCone, level, end - first, leastStep);
   }
 

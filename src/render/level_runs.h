@@ -33,6 +33,14 @@ inline ConeHeight nextLeftCone(ConeHeight coneBefore, int16_t runLevel, int32_t 
   return std::max({fromRun, fromFarther, kNoCone});
 }
 
+// How many columns at the near end of a run of runWidth columns at some level a cone of this
+// height over that level (excess: the height less the level) may hide: those within
+// ceil(excess / step) columns of it, at most runWidth.
+inline int32_t shadedColumns(ConeHeight excess, int16_t step, int32_t runWidth) {
+  if (excess <= 0) return 0;
+  return std::min<int32_t>((excess + step - 1) / step, runWidth);
+}
+
 // The depth columns of one row as runs of one level: run k covers columns start[k] up to
 // start[k + 1] - 1 (the last run up to the row's end) at level[k].
 struct LevelRuns {
