@@ -99,17 +99,24 @@ void hiddenSurfaceRow(const MethodCall& call, int16_t y) {
   call.frame.readStrip(y, strip, colors);
   for (int16_t x = 0; x < strip; ++x) depthRow[x] = 0;
   plainRepeat(colors, strip, width);
+  // The level changes only where the colour does, so only there is it looked up and a run can
+  // start; the row's last colour and level stay in registers across the pixel calls.
   int32_t runCount = 0;
-  int32_t runLevel = -1;  // no level: the first depth column starts a run
+  uint64_t colour = uint64_t{1} << 32;  // no colour: the first depth column looks up its level
+  int16_t level = -1;                   // no level: the first depth column starts a run
   for (int16_t x = strip; x < width; ++x) {
-    const int16_t level = call.levelOf(readPixel(hdc, x, y));
-    depthRow[x] = level;
-    if (level != runLevel) {
-      runs.start[runCount] = x;
-      runs.level[runCount] = level;
-      ++runCount;
-      runLevel = level;
+    const COLORREF read = readPixel(hdc, x, y);
+    if (read != colour) {
+      colour = read;
+      const int16_t found = call.levelOf(read);
+      if (found != level) {
+        runs.start[runCount] = x;
+        runs.level[runCount] = found;
+        ++runCount;
+        level = found;
+      }
     }
+    depthRow[x] = level;
   }
   runs.count = runCount;
   if (strip >= width) return;
