@@ -4,6 +4,7 @@
 #include "pattern/dot_colour.h"
 #include "pattern/key_strip.h"
 #include "pattern/level_lookup.h"
+#include "render/method_renderer.h"
 #include "veldot.h"
 
 using veldot::CallLock;
@@ -28,6 +29,13 @@ VELDOT_API int16_t SETKEYRAND(HWND hwnd, HDC hdc, const COLORREF* dotColors, int
                               int16_t dotColorCount) {
   CallLock lock;
   return veldot::paintKeyStrip(hwnd, hdc, dotColors, stripWidth, dotColorCount);
+}
+
+VELDOT_API int16_t RDSGEN(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,
+                          int16_t levelCount, int16_t method, int16_t depthDivisor) {
+  CallLock lock;
+  return veldot::renderMethods(hwnd, hdc, levelColors, stripWidth, levelCount, method,
+                               depthDivisor);
 }
 
 }  // extern "C"

@@ -9,7 +9,9 @@ namespace veldot {
 
 #ifdef VELDOT_WORK_METER
 uint64_t& workSteps();
-inline void countWorkStep() { ++workSteps(); }
+inline void countWorkStep() {
+  ++workSteps();
+}
 #else
 inline void countWorkStep() {}
 #endif
