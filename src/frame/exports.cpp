@@ -4,6 +4,8 @@
 #include "pattern/dot_colour.h"
 #include "pattern/key_strip.h"
 #include "pattern/level_lookup.h"
+#include "render/chained_constraint.h"
+#include "render/direct_shift.h"
 #include "render/method_renderer.h"
 #include "veldot.h"
 
@@ -25,10 +27,22 @@ VELDOT_API int16_t GETLEVELNUM(COLORREF color, const COLORREF* levelColors, int1
   return veldot::levelOf(color, levelColors, levelCount);  // stateless: needs no lock
 }
 
+VELDOT_API int16_t DOIT(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,
+                        int16_t levelCount) {
+  CallLock lock;
+  return veldot::renderDirectShift(hwnd, hdc, levelColors, stripWidth, levelCount);
+}
+
 VELDOT_API int16_t SETKEYRAND(HWND hwnd, HDC hdc, const COLORREF* dotColors, int16_t stripWidth,
                               int16_t dotColorCount) {
   CallLock lock;
   return veldot::paintKeyStrip(hwnd, hdc, dotColors, stripWidth, dotColorCount);
+}
+
+VELDOT_API int16_t DOIT2(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,
+                         int16_t levelCount) {
+  CallLock lock;
+  return veldot::renderChainedConstraint(hwnd, hdc, levelColors, stripWidth, levelCount);
 }
 
 VELDOT_API int16_t RDSGEN(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,

@@ -46,6 +46,15 @@ TEST_F(HostPlatform, EveryPixelCallReachesTheHost) {
   EXPECT_EQ(window.row(0), (std::vector<COLORREF>{0, 0x00FFFFFF, 0, 0}));
 }
 
+TEST_F(HostPlatform, RenderersReadAndWriteThroughTheHost) {
+  fake::Window window(4, 2);
+  const std::vector<COLORREF> levels = {0x01000000};
+  auto doit = proc<decltype(&DOIT)>(VELDOT_ORDINAL_DOIT);
+  EXPECT_EQ(doit(window.hwnd(), window.hdc(), levels.data(), 2, 1), 2);
+  EXPECT_EQ(window.callsOf(CallKind::GetPixel).size(), 8u);
+  EXPECT_EQ(window.callsOf(CallKind::SetPixel).size(), 4u);  // the strip is never written
+}
+
 TEST(HostPlatformLoad, FailingLocalInitFailsTheLoad) {
   fake::kernel().reset();
   fake::kernel().localInitResult = 0;

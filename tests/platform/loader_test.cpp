@@ -18,7 +18,7 @@ TEST(Loader, FindsExportsByNameAndByTheSameOrdinal) {
   for (uint16_t ordinal = 1; ordinal <= 8; ++ordinal) {
     PlatformProc byName = PlatformGetProcByName(module, kExportNames[ordinal - 1]);
     PlatformProc byOrdinal = PlatformGetProcByOrdinal(module, ordinal);
-    if (byName == nullptr) continue;  // a renderer not built yet
+    EXPECT_NE(byName, nullptr) << kExportNames[ordinal - 1];
     EXPECT_EQ(byName, byOrdinal) << kExportNames[ordinal - 1];
   }
   EXPECT_EQ(reinterpret_cast<StubFn>(PlatformGetProcByOrdinal(module, 8))(), 0);
