@@ -20,6 +20,22 @@ uint32_t randomState() {
   return veldot::randomState().value;
 }
 
+// Every call reads and writes only the strip and the window's columns of its rows; the key strip
+// painter writes the strip alone, DOIT never writes it, and no renderer writes past the window.
+CallWatch::Limits limitsOf(const CallShape& shape) {
+  const int32_t columns = std::max(shape.columns(), shape.strip());
+  switch (shape.renderer) {
+    case Renderer::KeyStrip:
+      return {shape.rows(), shape.strip(), 0, shape.strip(), workBound(shape)};
+    case Renderer::DirectShift:
+      return {shape.rows(), columns, shape.strip(), shape.columns(), workBound(shape)};
+    case Renderer::ChainedConstraint:
+    case Renderer::Method:
+      break;
+  }
+  return {shape.rows(), columns, 0, shape.columns(), workBound(shape)};
+}
+
 }  // namespace
 
 bool ExportDriver::step(ByteReader& in) {
@@ -120,9 +136,8 @@ void ExportDriver::render(ByteReader& in, Renderer renderer, bool setsRect) {
   const auto count = int16_t(shape.levelCount);
   const std::vector<COLORREF> table = tables_.copy(keyStrip || count > 0 ? count : 0);
 
-  const int32_t columns = keyStrip ? shape.strip() : std::max(shape.columns(), shape.strip());
   const uint32_t stateBefore = randomState();
-  callWatch().begin(shape.rows(), columns, workBound(shape));
+  callWatch().begin(limitsOf(shape));
   int16_t result = 0;
   if (renderer == Renderer::Method) {
     result = RDSGEN(window.hwnd(), window.hdc(), table.data(), int16_t(shape.stripWidth), count,

@@ -10,10 +10,8 @@ CallWatch& callWatch() {
   return watch;
 }
 
-void CallWatch::begin(int32_t rows, int32_t columns, uint64_t bound) {
-  rows_ = rows;
-  columns_ = columns;
-  bound_ = bound;
+void CallWatch::begin(const Limits& limits) {
+  limits_ = limits;
   stepsAtBegin_ = veldot::workSteps();
   reads_ = writes_ = 0;
   row_ = 0;
@@ -21,10 +19,11 @@ void CallWatch::begin(int32_t rows, int32_t columns, uint64_t bound) {
 }
 
 void CallWatch::end() {
-  FUZZ_CHECK(work() <= bound_, "work %llu above the bound %llu (%llu reads, %llu writes)",
-             static_cast<unsigned long long>(work()), static_cast<unsigned long long>(bound_),
+  FUZZ_CHECK(work() <= limits_.bound, "work %llu above the bound %llu (%llu reads, %llu writes)",
+             static_cast<unsigned long long>(work()),
+             static_cast<unsigned long long>(limits_.bound),
              static_cast<unsigned long long>(reads_), static_cast<unsigned long long>(writes_));
-  rows_ = columns_ = 0;
+  limits_ = Limits{};
 }
 
 uint64_t CallWatch::work() const {
@@ -32,16 +31,18 @@ uint64_t CallWatch::work() const {
 }
 
 void CallWatch::onPixel(int16_t x, int16_t y) {
-  FUZZ_CHECK(y >= 0 && y < rows_, "pixel (%d, %d) outside rows 0..%d", x, y, rows_ - 1);
-  FUZZ_CHECK(x >= 0 && x < columns_, "pixel (%d, %d) outside columns 0..%d", x, y, columns_ - 1);
+  FUZZ_CHECK(y >= 0 && y < limits_.rows, "pixel (%d, %d) outside rows 0..%d", x, y,
+             limits_.rows - 1);
+  FUZZ_CHECK(x >= 0 && x < limits_.columns, "pixel (%d, %d) outside columns 0..%d", x, y,
+             limits_.columns - 1);
   FUZZ_CHECK(y >= row_, "row %d touched after row %d", y, row_);
   if (y != row_) {
     row_ = y;
     ++rowSerial_;
   }
   // Checked as it goes, so a loop that keeps touching pixels is stopped at its bound.
-  FUZZ_CHECK(work() < bound_, "work passes the bound %llu in row %d",
-             static_cast<unsigned long long>(bound_), y);
+  FUZZ_CHECK(work() < limits_.bound, "work passes the bound %llu in row %d",
+             static_cast<unsigned long long>(limits_.bound), y);
 }
 
 void CallWatch::onRead(int16_t x, int16_t y) {
@@ -52,6 +53,8 @@ void CallWatch::onRead(int16_t x, int16_t y) {
 void CallWatch::onWrite(int16_t x, int16_t y) {
   ++writes_;
   onPixel(x, y);
+  FUZZ_CHECK(x >= limits_.writeFrom && x < limits_.writeTo, "wrote (%d, %d) outside columns %d..%d",
+             x, y, limits_.writeFrom, limits_.writeTo - 1);
   FUZZ_CHECK(writtenIn_[x] != rowSerial_, "pixel (%d, %d) written twice", x, y);
   writtenIn_[x] = rowSerial_;
 }

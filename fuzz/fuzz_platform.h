@@ -25,9 +25,16 @@ struct FuzzWindow {
 // What the call in progress may touch, and what it has done so far.
 class CallWatch {
  public:
-  // rows and columns: pixel calls must lie in rows 0 .. rows - 1, columns 0 .. columns - 1.
-  // bound: the most pixel calls plus counted work steps the call may make.
-  void begin(int32_t rows, int32_t columns, uint64_t bound);
+  // Pixel calls must lie in rows 0 .. rows - 1 and columns 0 .. columns - 1, writes in columns
+  // writeFrom .. writeTo - 1; bound is the most pixel calls plus counted work steps.
+  struct Limits {
+    int32_t rows;
+    int32_t columns;
+    int32_t writeFrom;
+    int32_t writeTo;
+    uint64_t bound;
+  };
+  void begin(const Limits& limits);
   void end();
 
   void onRead(int16_t x, int16_t y);
@@ -40,9 +47,7 @@ class CallWatch {
  private:
   void onPixel(int16_t x, int16_t y);
 
-  int32_t rows_ = 0;
-  int32_t columns_ = 0;
-  uint64_t bound_ = 0;
+  Limits limits_{};
   uint64_t stepsAtBegin_ = 0;
   uint64_t reads_ = 0;
   uint64_t writes_ = 0;
