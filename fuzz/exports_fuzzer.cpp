@@ -3,25 +3,25 @@
 // input alone while row storage and the random source still carry over from call to call.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "byte_reader.h"
 #include "export_driver.h"
 #include "frame/lifecycle.h"
-#include "frame/surface/row_store.h"
 #include "pattern/random_source.h"
+#include "row_guards.h"
 
 namespace {
 
 // The state of a library just loaded: zeroed rows, the initial random state.
 void reload() {
-  std::memset(&veldot::rowStore(), 0, sizeof(veldot::RowStore));
+  fuzz::zeroRowArrays();
   veldot::randomState().value = veldot::kInitialRandomState;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fuzz::poisonRowGuards();
   veldot::moduleStartup(0x0100, 0x0100, veldot::kLocalHeapSize, "");
   return 0;
 }
