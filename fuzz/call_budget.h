@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "call_shape.h"
+#include "work_bound.h"
 
 namespace fuzz {
 
@@ -16,13 +17,14 @@ inline constexpr uint64_t kRowBudget = uint64_t{1} << 17;
 inline constexpr uint64_t kCallBudget = uint64_t{1} << 17;
 
 // Rough cost of a depth column beyond its pixel calls: a level-table scan when the last colour
-// does not repeat, the ray test, the chain walk.
+// does not repeat, the ray test (at most one step per level and per column of the row), and the
+// chain walk, which is short but for rows built to make it long (see work_bound.h).
 inline uint64_t columnExtra(const CallShape& shape) {
   uint64_t extra = static_cast<uint64_t>(shape.levels()) / 16;
-  if (shape.raysTested()) extra += static_cast<uint64_t>(shape.levels());
-  if (shape.chainsWalked()) {
-    extra += static_cast<uint64_t>(std::min(std::abs(shape.stripWidth), shape.columns())) / 8;
+  if (shape.raysTested()) {
+    extra += static_cast<uint64_t>(std::min(shape.levels(), shape.columns()));
   }
+  if (shape.chainsWalked()) extra += longestSpan(shape) / 64;
   return extra;
 }
 

@@ -14,7 +14,9 @@
 //    b - level, whatever the signs). A near surface next to the far plane really costs about
 //    s / 2 passes for each of s / 2 columns, so no bound linear in W + b holds for the walk.
 //  - RDSGEN method 3 ray tests. The ray starts at the column's level and climbs at least one
-//    level per step until it reaches n, so one test takes at most n steps: W n per row.
+//    level per step until it reaches n, so one test takes at most n steps, and one more for the
+//    test that ends it: W (n + 1) per row. (This renderer also stops once the ray's reach has
+//    passed both ends of the row, so it takes at most min(n, W) + 1; the bound allows either.)
 #pragma once
 
 #include <algorithm>
@@ -36,7 +38,7 @@ inline uint64_t workBound(const CallShape& shape) {
   const uint64_t w = static_cast<uint64_t>(shape.columns());
   uint64_t perRow = 3 * (w + static_cast<uint64_t>(shape.strip())) + kRowConstant;
   if (shape.chainsWalked()) perRow += 3 * w * (longestSpan(shape) + 1);
-  if (shape.raysTested()) perRow += w * static_cast<uint64_t>(shape.levels());
+  if (shape.raysTested()) perRow += w * (static_cast<uint64_t>(shape.levels()) + 1);
   return static_cast<uint64_t>(shape.rows()) * perRow;
 }
 
