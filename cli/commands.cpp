@@ -1,0 +1,121 @@
+#include "commands.h"
+
+#include <algorithm>
+
+#include "atomic_file.h"
+#include "colour_list.h"
+#include "default_settings.h"
+#include "demo_scene.h"
+#include "failure.h"
+#include "guide_dots.h"
+#include "image_reader.h"
+#include "option_values.h"
+#include "png_writer.h"
+#include "render_limits.h"
+#include "stereogram.h"
+
+namespace veldot::cli {
+
+namespace {
+
+std::optional<int> numberOption(const std::optional<std::string>& text, const std::string& option,
+                                int least, int most) {
+  if (!text) return std::nullopt;
+  return parseWholeNumber(*text, option, least, most);
+}
+
+// The renderer options common to every command, parsed but not yet checked against each other.
+GivenSettings givenSettings(const std::optional<std::string>& renderer,
+                            const std::optional<std::string>& method,
+                            const std::optional<std::string>& depthDivisor) {
+  GivenSettings given;
+  if (renderer) {
+    given.renderer = rendererNamed(*renderer);
+    if (!given.renderer) {
+      failUsage("--renderer " + *renderer + ": expected doit, doit2 or rdsgen");
+    }
+  }
+  if ((method || depthDivisor) && given.renderer.value_or(Renderer::kRdsgen) != Renderer::kRdsgen) {
+    failUsage(std::string(method ? "--method" : "--depth-divisor") +
+              " belongs to --renderer rdsgen; " + rendererName(*given.renderer) +
+              " takes only --strip-width and --levels");
+  }
+  given.method = numberOption(method, "--method", 1, 3);
+  given.depthDivisor = numberOption(depthDivisor, "--depth-divisor", 1, 32767);
+  return given;
+}
+
+// Everything the options say that needs no file: parsed first, so a mistyped option is
+// reported before any file is read.
+struct ParsedOptions {
+  GivenSettings given;
+  std::vector<uint32_t> dots;
+};
+
+ParsedOptions parseOptions(const StereogramOptions& options) {
+  ParsedOptions parsed;
+  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  if (!options.pattern) {
+    parsed.dots = parseColourList(options.dots.value_or("black,white"), "--dots");
+    if (parsed.dots.size() < 2 || parsed.dots.size() > 32767) {
+      failUsage("--dots gives " + std::to_string(parsed.dots.size()) + " colour" +
+                (parsed.dots.size() == 1 ? "" : "s") + "; the key strip takes 2 to 32767");
+    }
+  }
+  return parsed;
+}
+
+void writePicture(const Picture& picture, bool guideDots, int stripWidth,
+                  const std::string& output) {
+  const Picture finished = guideDots ? withGuideDots(picture, stripWidth) : picture;
+  writeFileAtomically(output, encodePng(finished));
+}
+
+void renderDepth(const Image& depth, const std::string& subject, const ParsedOptions& parsed,
+                 const StereogramOptions& options) {
+  KeyStrip key{parsed.dots, std::nullopt};
+  if (options.pattern) key.pattern = readImage(*options.pattern);
+  const RenderSettings settings = completeSettings(parsed.given, depth.width);
+  checkRenderSettings(settings);
+  checkWindowSize(subject, settings.stripWidth + depth.width, depth.height, settings.stripWidth);
+  const Picture stereogram = renderStereogram(depth, settings, key, options.invert);
+  writePicture(stereogram, options.guideDots, settings.stripWidth, options.output);
+}
+
+std::vector<uint32_t> levelColourList(const std::string& text) {
+  std::vector<uint32_t> colours = parseColourList(text, "--level-colors");
+  std::vector<uint32_t> sorted = colours;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    failUsage("--level-colors names a colour twice; every level needs a colour of its own");
+  }
+  return colours;
+}
+
+}  // namespace
+
+void runRender(const std::string& depthPath, const StereogramOptions& options) {
+  const ParsedOptions parsed = parseOptions(options);
+  renderDepth(readImage(depthPath), depthPath, parsed, options);
+}
+
+void runDemo(const StereogramOptions& options) {
+  renderDepth(demoScene(), "the demo scene", parseOptions(options), options);
+}
+
+void runApply(const ApplyOptions& options) {
+  GivenSettings given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  const std::vector<uint32_t> levelColours = levelColourList(options.levelColours);
+  given.stripWidth = parseWholeNumber(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  given.levelCount = static_cast<int>(std::min<std::size_t>(levelColours.size(), 32768));
+  const Image picture = readImage(options.input);
+  const RenderSettings settings = completeSettings(given, picture.width - *given.stripWidth);
+  checkRenderSettings(settings);
+  checkWindowSize(options.input, picture.width, picture.height, settings.stripWidth);
+  const Picture stereogram = renderInPlace(picture, settings, levelColours);
+  writePicture(stereogram, options.guideDots, settings.stripWidth, options.output);
+}
+
+}  // namespace veldot::cli

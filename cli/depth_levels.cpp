@@ -1,0 +1,21 @@
+#include "depth_levels.h"
+
+namespace veldot::cli {
+
+uint32_t nearnessOf(const Rgba16& pixel, bool invert) {
+  const uint32_t luma = (299u * pixel.r + 587u * pixel.g + 114u * pixel.b + 500u) / 1000u;
+  const uint32_t toward = invert ? 65535u - luma : luma;
+  return (toward * pixel.a + 32767u) / 65535u;
+}
+
+std::vector<int16_t> depthLevels(const Image& depth, int levelCount, bool invert) {
+  std::vector<int16_t> levels;
+  levels.reserve(depth.pixels.size());
+  for (const Rgba16& pixel : depth.pixels) {
+    const uint32_t band = nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
+    levels.push_back(static_cast<int16_t>(band));
+  }
+  return levels;
+}
+
+}  // namespace veldot::cli

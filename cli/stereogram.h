@@ -1,0 +1,35 @@
+// The two ways the host makes a stereogram: from a depth picture, and in place over a picture
+// that already holds a key strip and a depth map in level colours.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "image.h"
+#include "picture.h"
+#include "render_settings.h"
+
+namespace veldot::cli {
+
+// What the key strip is painted with: random dots picked from dots by the library, or, when
+// there is one, the pattern picture (see patternStrip).
+struct KeyStrip {
+  std::vector<uint32_t> dots;
+  std::optional<Image> pattern;
+};
+
+// The stereogram of depth: a window stripWidth + depth.width wide and depth.height high gets the
+// key strip at its left and the depth levels (see depthLevels) right of it, and the renderer
+// runs over it. settings must have passed checkRenderSettings, and the window checkWindowSize;
+// key.dots must hold 1 to 32767 colours when there is no pattern.
+Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
+                         bool invert);
+
+// picture as the library sees a host's window, rendered in place: its 8-bit colours (high byte
+// 0) are the pixels, levelColours (settings.levelCount of them, high byte 0) the level table.
+// The same preconditions hold.
+Picture renderInPlace(const Image& picture, const RenderSettings& settings,
+                      const std::vector<uint32_t>& levelColours);
+
+}  // namespace veldot::cli

@@ -1,0 +1,140 @@
+// Every bad run of the veldot executable: one line on stderr saying what is wrong and what
+// would be accepted, exit status 2 for usage and 1 for input and output, and no output file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "png_writer.h"
+#include "support/run_veldot.h"
+#include "support/scenes.h"
+
+namespace {
+
+struct BadRun {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string message;  // a part of the line
+};
+
+class VeldotErrors : public fixture::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    const std::vector<uint8_t> depth = veldot::cli::encodePng(scene::raisedSquare());
+    writeBytes("depth.png", depth);
+    writeBytes("truncated.png", std::vector<uint8_t>(depth.begin(), depth.end() - 20));
+    std::vector<uint8_t> corrupt = depth;
+    corrupt[40] ^= 0xFF;
+    writeBytes("corrupt.png", corrupt);
+    writeBytes("empty.pgm", {'P', '5', ' ', '0', ' ', '4', ' ', '2', '5', '5', '\n'});
+    writeBytes("notes.txt", {'h', 'i', '\n'});
+    writeBytes("wide.png", veldot::cli::encodePng(veldot::cli::Picture(32700, 1)));
+    inputs_ = files();
+  }
+
+  void expectRejected(const BadRun& bad, const std::string& output) {
+    const fixture::RunResult run = veldot(bad.args);
+    const std::string label = bad.args.empty() ? "(none)" : bad.args.back();
+    EXPECT_EQ(run.exitCode, bad.exitCode) << label << ": " << run.err;
+    EXPECT_NE(run.err.find(bad.message), std::string::npos) << label << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << label << ": " << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> expected = inputs_;
+    if (!output.empty()) expected.push_back(output), std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected) << label << ": a file was left behind";
+  }
+
+  std::vector<std::string> inputs_;
+};
+
+std::vector<std::string> render(std::vector<std::string> more,
+                                const std::string& input = "depth.png") {
+  std::vector<std::string> args = {"render", input, "-o", "out.png"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const BadRun kBadRuns[] = {
+    // Usage: exit 2.
+    {{}, 2, "no command given: use render, demo or apply"},
+    {{"paint"}, 2, "unknown command 'paint': use render, demo or apply"},
+    {render({"--colour", "red"}), 2, "--colour (see veldot render --help)"},
+    {{"render", "depth.png"}, 2, "--output is required"},
+    {{"render", "-o", "out.png"}, 2, "DEPTH is required"},
+    {render({"--levels", "0"}), 2, "--levels 0: expected a whole number from 1 to 32767"},
+    {render({"--levels", "many"}), 2, "--levels many: expected a whole number from 1 to 32767"},
+    {render({"--strip-width", "0"}), 2, "--strip-width 0: expected a whole number from 1 to 32766"},
+    {render({"--renderer", "doit", "--strip-width", "10", "--levels", "11"}), 2,
+     "11 levels are too many for doit with --strip-width 10: use 1 to 10"},
+    {render({"--renderer", "doit2", "--strip-width", "10", "--levels", "12"}), 2,
+     "12 levels are too many for doit2 with --strip-width 10: use 1 to 11"},
+    {render({"--method", "2", "--strip-width", "100", "--depth-divisor", "4", "--levels", "41"}), 2,
+     "41 levels are too many for rdsgen method 2 with --strip-width 100 and --depth-divisor 4: "
+     "use 1 to 40"},
+    {render({"--method", "3", "--strip-width", "4", "--depth-divisor", "1", "--levels", "3000"}), 2,
+     "use 1 to 2047 (2 x strip width x divisor x levels <= 32767 and 16 x divisor x levels"},
+    {render({"--method", "2", "--strip-width", "20000", "--depth-divisor", "1"}), 2,
+     "leaves no level count"},
+    {render({"--method", "4"}), 2, "--method 4: expected a whole number from 1 to 3"},
+    {render({"--depth-divisor", "0"}), 2, "--depth-divisor 0: expected a whole number from 1 to"},
+    {render({"--renderer", "doit", "--method", "1"}), 2, "--method belongs to --renderer rdsgen"},
+    {render({"--renderer", "rds"}), 2, "--renderer rds: expected doit, doit2 or rdsgen"},
+    {render({"--dots", "black,mauve"}), 2, "--dots: 'mauve' is not a colour; use #rrggbb"},
+    {render({"--dots", "black"}), 2, "--dots gives 1 colour; the key strip takes 2 to 32767"},
+    {render({"--dots", "red,blue", "--pattern", "depth.png"}), 2, "--dots excludes --pattern"},
+    {{"demo", "--levels", "-3"}, 2, "--levels -3: expected a whole number from 1 to 32767"},
+    {{"apply", "depth.png", "-o", "out.png", "--strip-width", "10", "--level-colors", "red,#f00"},
+     2,
+     "--level-colors names a colour twice"},
+    {{"apply", "depth.png", "-o", "out.png", "--strip-width", "10"},
+     2,
+     "--level-colors is required"},
+    // Input and output: exit 1.
+    {render({}, "missing.png"), 1, "cannot read missing.png: No such file or directory"},
+    {render({}, "truncated.png"), 1, "truncated.png: truncated PNG"},
+    {render({}, "corrupt.png"), 1, "corrupt.png: corrupt PNG ("},
+    {render({}, "empty.pgm"), 1, "empty.pgm: corrupt PNM: the picture has no pixels (0x4)"},
+    {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG or PNM"},
+    {render({}, "."), 1, "cannot read .: Is a directory"},
+    {render({"--pattern", "missing.png"}), 1, "cannot read missing.png"},
+    {render({"--strip-width", "100"}, "wide.png"), 1,
+     "wide.png is 32800 pixels wide with its 100-pixel key strip; a window holds at most 32767 "
+     "columns, so the depth map may be at most 32667 wide"},
+    {{"render", "depth.png", "-o", "no/such/dir/out.png"}, 1, "cannot write no/such/dir/out.png"},
+    {{"render", "depth.png", "-o", "."}, 1, "cannot write .:"},
+    {{"apply", "depth.png", "-o", "out.png", "--strip-width", "100", "--level-colors", "black"},
+     1,
+     "depth.png has no pixels to render (0x30 right of the 100-pixel key strip)"},
+};
+
+TEST_F(VeldotErrors, EachBadRunSaysWhyInOneLineAndWritesNothing) {
+  for (const BadRun& bad : kBadRuns) expectRejected(bad, "");
+}
+
+TEST_F(VeldotErrors, AFailedRunLeavesAnExistingOutputUntouched) {
+  const std::vector<uint8_t> before = {'k', 'e', 'e', 'p'};
+  writeBytes("out.png", before);
+  for (const BadRun& bad : {kBadRuns[9], kBadRuns[25], kBadRuns[31]}) {
+    expectRejected(bad, "out.png");
+    EXPECT_EQ(readBytes("out.png"), before);
+  }
+}
+
+TEST_F(VeldotErrors, HelpAndVersionAnswerOnStdout) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"render", "--help"},
+                                               {"demo", "--help"},
+                                               {"apply", "--help"}}) {
+    const fixture::RunResult run = veldot(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Usage: veldot"), std::string::npos) << run.out;
+  }
+  const fixture::RunResult version = veldot({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("veldot ", 0), 0u) << version.out;
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The veldot executable end to end: every renderer and option writes a valid PNG of the right
+// size, and the stereogram carries the depth it was given.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "png_writer.h"
+#include "support/run_veldot.h"
+#include "support/scenes.h"
+
+namespace {
+
+using veldot::cli::Image;
+using veldot::cli::Picture;
+using veldot::cli::rgb;
+
+class VeldotRender : public fixture::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    writeBytes("depth.png", veldot::cli::encodePng(scene::raisedSquare()));
+  }
+
+  // Runs veldot, expects success, and returns the picture it wrote to out.png.
+  Picture render(const std::vector<std::string>& args) {
+    const fixture::RunResult run = veldot(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Image image = veldot::cli::decodePng(readBytes("out.png"), "out.png");
+    Picture picture(image.width, image.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      const auto& p = image.pixels[i];
+      picture.pixels[i] = rgb(p.r >> 8, p.g >> 8, p.b >> 8);
+    }
+    return picture;
+  }
+};
+
+std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST_F(VeldotRender, EveryPathWritesAPngOfTheExpectedSize) {
+  // A depth picture 100 x 30 gets the default strip of 16 pixels; guide dots add 3 x 3 rows.
+  writeBytes("depth.pgm", {'P', '2', ' ', '2', ' ', '1', ' ', '9', ' ', '0', ' ', '9'});
+  writeBytes("tile.png", veldot::cli::encodePng(Picture(7, 5, rgb(10, 200, 30))));
+  struct Case {
+    std::vector<std::string> args;
+    int width;
+    int height;
+  };
+  const std::vector<std::string> depth = {"render", "depth.png", "-o", "out.png"};
+  const Case cases[] = {
+      {depth, 116, 30},
+      {plus(depth, {"--renderer", "doit"}), 116, 30},
+      {plus(depth, {"--renderer", "doit2", "--strip-width", "24", "--levels", "25"}), 124, 30},
+      {plus(depth, {"--renderer", "rdsgen", "--method", "1"}), 116, 30},
+      {plus(depth, {"--method", "2", "--depth-divisor", "1"}), 116, 30},
+      {plus(depth, {"--method", "3", "--levels", "2"}), 116, 30},
+      {plus(depth, {"--dots", "red,#00ff00,#00f"}), 116, 30},
+      {plus(depth, {"--pattern", "tile.png"}), 116, 30},
+      {plus(depth, {"--invert", "--guide-dots"}), 116, 39},
+      {{"render", "depth.pgm", "-o", "out.png", "--strip-width", "3"}, 5, 1},
+      {{"demo", "-o", "out.png"}, 731, 400},
+      {{"apply", "depth.png", "-o", "out.png", "--strip-width", "10", "--level-colors",
+        "black,white"},
+       100,
+       30},
+  };
+  for (const Case& c : cases) {
+    const Picture out = render(c.args);
+    EXPECT_EQ(out.width, c.width) << c.args.back();
+    EXPECT_EQ(out.height, c.height) << c.args.back();
+  }
+}
+
+TEST_F(VeldotRender, DemoWritesStereogramPngByDefault) {
+  ASSERT_EQ(veldot({"demo"}).exitCode, 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"depth.png", "stereogram.png"}));
+}
+
+// Columns that must show the same colour for depth column x (window column) of row y at
+// separation s, as each renderer pairs them.
+struct Pair {
+  int left;
+  int right;
+};
+
+enum class Pairing { kBehind, kCentredAlternating, kCentred };
+
+Pair pairOf(Pairing pairing, int x, int y, int s) {
+  switch (pairing) {
+    case Pairing::kBehind:
+      return {x - s, x};  // doit, rdsgen method 1: a copy from s to the left
+    case Pairing::kCentredAlternating: {
+      const int left = x - (s + (s & y & 1)) / 2;  // doit2: odd splits alternate by row
+      return {left, left + s};
+    }
+    case Pairing::kCentred:
+      break;
+  }
+  return {x - s / 2, x - s / 2 + s};
+}
+
+struct DepthCase {
+  std::vector<std::string> options;
+  Pairing pairing;
+  int nearSeparation;  // the square's; the far plane's is the strip width, 20
+};
+
+TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquare) {
+  writeBytes("inverted.png", veldot::cli::encodePng(scene::raisedSquare(0xFFFFFF, 0)));
+  constexpr int kStrip = 20;
+  const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5"};
+  const DepthCase cases[] = {
+      {{"--renderer", "doit"}, Pairing::kBehind, 16},                           // 20 - 4
+      {{"--renderer", "doit2"}, Pairing::kCentredAlternating, 16},              // 20 - 4
+      {{"--renderer", "doit2", "--invert"}, Pairing::kCentredAlternating, 16},  // inverted
+      {{"--method", "1", "--depth-divisor", "2"}, Pairing::kBehind, 12},        // 20 - 4*10/5
+      {{"--method", "2", "--depth-divisor", "2"}, Pairing::kCentred, 15},       // 40*6 / 16
+      {{"--method", "3", "--depth-divisor", "2"}, Pairing::kCentred, 15},
+      {{"--renderer", "doit", "--dots", "red,green,blue,white"}, Pairing::kBehind, 16},
+  };
+  for (const DepthCase& c : cases) {
+    const bool inverted =
+        std::find(c.options.begin(), c.options.end(), "--invert") != c.options.end();
+    const std::string label = c.options[0] + " " + c.options[1];
+    const Picture out = render(
+        plus(plus({"render", inverted ? "inverted.png" : "depth.png", "-o", "out.png"}, common),
+             c.options));
+    ASSERT_EQ(out.width, kStrip + scene::kWidth);
+    for (int y = 0; y < out.height; ++y) {
+      const bool squareRow = y >= scene::kSquareTop && y < scene::kSquareBottom;
+      if (!squareRow) {
+        for (int x = kStrip; x < out.width; ++x) {
+          ASSERT_EQ(out.at(x, y), out.at(x - kStrip, y)) << label << " far row " << y << " x " << x;
+        }
+        continue;
+      }
+      // Square columns whose partners both lie well inside the square.
+      for (int x = kStrip + scene::kSquareLeft + kStrip; x < kStrip + scene::kSquareRight - kStrip;
+           ++x) {
+        const Pair pair = pairOf(c.pairing, x, y, c.nearSeparation);
+        ASSERT_EQ(out.at(pair.left, y), out.at(pair.right, y))
+            << label << " row " << y << " x " << x;
+      }
+    }
+  }
+}
+
+TEST_F(VeldotRender, DotsAndPatternsGiveTheStripsColours) {
+  const Picture dotted = render({"render", "depth.png", "-o", "out.png", "--dots", "red,blue"});
+  const std::set<uint32_t> used(dotted.pixels.begin(), dotted.pixels.end());
+  EXPECT_EQ(used, (std::set<uint32_t>{rgb(255, 0, 0), rgb(0, 0, 255)}));
+
+  // A 20 x 10 tile of distinct colours as a 20-pixel strip: copied unscaled, repeated downwards.
+  Picture tile(20, 10);
+  for (int i = 0; i < 200; ++i) tile.pixels[i] = rgb(i, 255 - i, 7);
+  writeBytes("tile.png", veldot::cli::encodePng(tile));
+  const Picture textured = render({"render", "depth.png", "-o", "out.png", "--pattern", "tile.png",
+                                   "--strip-width", "20", "--renderer", "doit", "--levels", "5"});
+  for (int y = 0; y < textured.height; ++y) {
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(textured.at(x, y), tile.at(x, y % 10)) << x << "," << y;
+  }
+}
+
+TEST_F(VeldotRender, GuideDotsSitAboveThePictureOneStripWidthApart) {
+  const Picture out =
+      render({"render", "depth.png", "-o", "out.png", "--guide-dots", "--strip-width", "40"});
+  // Band 3 x 4 rows high for a 40-pixel separation; its middle row crosses both dots.
+  const int middle = 6;
+  std::vector<int> dark;
+  for (int x = 0; x < out.width; ++x) {
+    if (out.at(x, middle) == rgb(0, 0, 0)) dark.push_back(x);
+  }
+  ASSERT_EQ(dark.size(), 8u);  // two dots 4 wide
+  EXPECT_EQ(dark[4] - dark[0], 40);
+  EXPECT_EQ(dark[0] + dark[7], out.width - 1);  // symmetric about the centre
+  EXPECT_EQ(out.at(0, 0), rgb(255, 255, 255));
+}
+
+TEST_F(VeldotRender, ApplyRendersAPicturesOwnStripAndLevelColoursInPlace) {
+  // A 10-pixel strip of grey shades, then the depth map in two level colours.
+  Picture window = scene::raisedSquare(rgb(255, 0, 0), rgb(0, 255, 0));
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < 10; ++x) window.at(x, y) = rgb(x * 20, x * 20, x * 20);
+  }
+  writeBytes("window.png", veldot::cli::encodePng(window));
+  const Picture out = render({"apply", "window.png", "-o", "out.png", "--strip-width", "10",
+                              "--level-colors", "#ff0000,#00ff00", "--renderer", "doit"});
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 10; x < out.width; ++x) {
+      const int separation = scene::inSquare(x, y) ? 9 : 10;
+      ASSERT_EQ(out.at(x, y), out.at(x - separation, y)) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Running the built veldot executable as a user would, in a scratch directory of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the veldot executable with args, in directory, and waits for it.
+RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+// A test with a fresh scratch directory, removed afterwards.
+class ScratchTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  RunResult veldot(const std::vector<std::string>& args) const { return runVeldot(args, dir_); }
+  void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  std::vector<uint8_t> readBytes(const std::string& name) const;
+  // Names of the files in the scratch directory.
+  std::vector<std::string> files() const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace fixture
