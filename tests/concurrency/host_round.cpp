@@ -26,19 +26,36 @@ void paintDepthMap(MemoryWindow& window, int host, int round) {
 }
 
 void render(const MemoryWindow& window, Renderer renderer) {
-  const int16_t method = static_cast<int16_t>(static_cast<int>(renderer) + 1);
-  RDSGEN(window.hwnd(), window.hdc(), kLevelColours, kStripWidth, kLevelCount, method, 1);
+  switch (renderer) {
+    case Renderer::DirectShift:
+      DOIT(window.hwnd(), window.hdc(), kLevelColours, kStripWidth, kLevelCount);
+      break;
+    case Renderer::ChainedConstraint:
+      DOIT2(window.hwnd(), window.hdc(), kLevelColours, kStripWidth, kLevelCount);
+      break;
+    case Renderer::RandomDots:
+      DOIT(window.hwnd(), window.hdc(), kLevelColours, -32768, kLevelCount);
+      break;
+    default: {
+      const auto method = static_cast<int16_t>(static_cast<int>(renderer) + 1);
+      RDSGEN(window.hwnd(), window.hdc(), kLevelColours, kStripWidth, kLevelCount, method, 1);
+    }
+  }
 }
 
 }  // namespace
 
 Renderer rendererFor(int host, int round) {
-  return static_cast<Renderer>((host + round) % 3);
+  return static_cast<Renderer>((host + round) % 6);
 }
 
 bool usesMethodRows(Renderer renderer) {
   return renderer == Renderer::ScaledShift || renderer == Renderer::SymmetricSeparation ||
          renderer == Renderer::HiddenSurface;
+}
+
+bool touchesRandomSource(Renderer renderer) {
+  return renderer == Renderer::DirectShift || renderer == Renderer::RandomDots;
 }
 
 RoundPictures runRound(int host, int round) {

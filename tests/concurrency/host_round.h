@@ -16,7 +16,14 @@ inline constexpr int16_t kHeight = 12;
 inline constexpr int16_t kStripWidth = 16;
 inline constexpr int16_t kLevelCount = 4;
 
-enum class Renderer { ScaledShift, SymmetricSeparation, HiddenSurface };
+enum class Renderer {
+  ScaledShift,          // RDSGEN method 1
+  SymmetricSeparation,  // RDSGEN method 2
+  HiddenSurface,        // RDSGEN method 3
+  DirectShift,          // DOIT
+  ChainedConstraint,    // DOIT2
+  RandomDots,           // DOIT with the most negative strip width: a random dot for every pixel
+};
 
 struct RoundPictures {
   std::vector<COLORREF> keyStrip;  // the window after SETKEYRAND
@@ -27,12 +34,14 @@ struct RoundPictures {
 // The renderer a host uses in a round: hosts and rounds take turns.
 Renderer rendererFor(int host, int round);
 bool usesMethodRows(Renderer renderer);
+// DOIT reseeds the random source, and draws from it for random dots.
+bool touchesRandomSource(Renderer renderer);
 
 // Runs round `round` of host `host` on a fresh window and returns its pictures.
 RoundPictures runRound(int host, int round);
 
-// The renderer of the round alone, over a window that starts as keyStrip: draws nothing from the
-// random source. Returns the rendered picture.
+// The renderer of the round alone, over a window that starts as keyStrip. Returns the rendered
+// picture.
 std::vector<COLORREF> renderRound(int host, int round, const std::vector<COLORREF>& keyStrip);
 
 // The last row of a picture.
