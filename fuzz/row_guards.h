@@ -5,7 +5,7 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include <algorithm>
+#include <cstring>
 
 #include "frame/surface/row_store.h"
 
@@ -28,10 +28,10 @@ inline void poisonRowGuards() {
 inline void zeroRowArrays() {
   veldot::RowStore& store = veldot::rowStore();
   for (int16_t* links : {store.depthRow, store.chainLinks, store.methodLinks}) {
-    std::fill_n(links, veldot::kRowCapacity, int16_t{0});
+    std::memset(links, 0, sizeof(int16_t) * veldot::kRowCapacity);
   }
   for (COLORREF* colors : {store.chainColors, store.shiftColors, store.methodColors}) {
-    std::fill_n(colors, veldot::kRowCapacity, COLORREF{0});
+    std::memset(colors, 0, sizeof(COLORREF) * veldot::kRowCapacity);
   }
 }
 
