@@ -15,6 +15,7 @@
 #include "support/memory_window.h"
 #include "support/random_reference.h"
 #include "veldot.h"
+#include "veldot_platform.h"
 
 namespace {
 
@@ -143,6 +144,35 @@ TEST(ConcurrentHosts, DotDrawsAreNeitherLostNorRepeated) {
   EXPECT_EQ(whitesDrawn, whitesExpected);
   // The source stands exactly kDrawers * kDraws draws past the seed.
   for (int i = 0; i < 256; ++i) ASSERT_EQ(SDITHCOL(), source.dot()) << "draw " << i;
+}
+
+// One host loads and frees the module through the platform's loader, which runs its start-up
+// and its exit procedure each time, while hosts linked to it call its exports, WEP among them.
+TEST(ConcurrentHosts, LoadingAndFreeingBesideCallsIsSerialised) {
+  constexpr int kCycles = 200;
+  std::atomic<bool> cycling{true};
+  std::atomic<int> mismatches{0};
+  std::vector<std::function<void()>> jobs;
+  jobs.emplace_back([&cycling, &mismatches] {
+    for (int i = 0; i < kCycles; ++i) {
+      HMODULE module = PlatformLoadModule(VELDOT_MODULE_PATH);
+      if (module == nullptr) {
+        ++mismatches;
+        continue;
+      }
+      auto dot = reinterpret_cast<COLORREF (*)()>(PlatformGetProcByName(module, "SDITHCOL"));
+      if (!isDot(dot())) ++mismatches;
+      if (PlatformFreeModule(module) != 1) ++mismatches;
+    }
+    cycling = false;
+  });
+  jobs.emplace_back([&cycling, &mismatches] {
+    do {
+      if (WEP(0) != 1 || !isDot(SDITHCOL())) ++mismatches;
+    } while (cycling.load());
+  });
+  runTogether(jobs);
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
