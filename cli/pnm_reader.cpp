@@ -36,7 +36,13 @@ class PnmParser {
       fail("maxval " + std::to_string(maxval) + " is outside 1..65535");
     }
     maxval_ = static_cast<uint32_t>(maxval);
-    if (!plain) ++offset_;  // the single whitespace byte that ends a binary header
+    if (!plain) {
+      // A comment right after maxval runs to its line end, which then ends the header.
+      while (!atEnd() && peek() == '#') {
+        while (!atEnd() && peek() != '\n' && peek() != '\r') ++offset_;
+      }
+      ++offset_;  // the single whitespace byte that ends a binary header
+    }
     if (bytes_.size() - std::min(offset_, bytes_.size()) < leastRasterBytes(width, height, kind)) {
       failShort();  // found before the picture's memory is taken
     }

@@ -1,3 +1,4 @@
+#include "frame/call_lock.h"
 #include "frame/lifecycle.h"
 #include "veldot_platform.h"
 
@@ -13,6 +14,9 @@ ModuleState& moduleState() {
 
 int16_t moduleStartup(uint16_t instance, uint16_t dataSegment, uint16_t heapSize,
                       const char* commandLine) {
+  // The loader may run this while hosts that already have the module are calling it: the flag
+  // WEP reads is set under the same lock as every export.
+  const CallLock lock;
   if (heapSize != 0 && LocalInit(dataSegment, 0, heapSize) == 0) return 0;
   // The C++ run-time has set itself up before the loader hands over, so there is nothing more
   // to initialise here.

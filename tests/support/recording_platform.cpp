@@ -71,11 +71,13 @@ COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
 
 int16_t LocalInit(uint16_t segment, uint16_t start, uint16_t end) {
   fake::kernel().localInitCalls.push_back({segment, start, end});
+  if (fake::kernel().onCall) fake::kernel().onCall();
   return fake::kernel().localInitResult;
 }
 
 void UnlockSegment(uint16_t segment) {
   fake::kernel().unlockCalls.push_back(segment);
+  if (fake::kernel().onCall) fake::kernel().onCall();
 }
 
 }  // extern "C"

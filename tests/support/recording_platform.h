@@ -63,6 +63,8 @@ struct Kernel {
   };
   std::vector<LocalInitCall> localInitCalls;
   std::vector<uint16_t> unlockCalls;
+  // When set, runs inside every LocalInit and UnlockSegment call, after it is recorded.
+  std::function<void()> onCall;
   void reset() { *this = Kernel{}; }
 };
 

@@ -14,14 +14,33 @@ namespace veldot {
 
 inline constexpr int32_t kRowCapacity = 32768;
 
+// Fuzz builds put a guard band before every array and after the last, as wide as the furthest a
+// 16-bit index can reach from an array's first entry, and the harness poisons them: an index that
+// leaves its array then faults under AddressSanitizer even where it would land in a neighbour.
+#ifdef VELDOT_GUARDED_ROW_STORE
+inline constexpr int32_t kRowGuardBytes = kRowCapacity * int32_t{sizeof(COLORREF)};
+#define VELDOT_ROW_GUARD(name) alignas(8) unsigned char name[kRowGuardBytes];
+#else
+#define VELDOT_ROW_GUARD(name)
+#endif
+
 struct RowStore {
-  int16_t depthRow[kRowCapacity];       // RDSGEN method 3: level of each column
-  int16_t chainLinks[kRowCapacity];     // DOIT2: column each column takes its colour from
-  int16_t methodLinks[kRowCapacity];    // RDSGEN method 3: as chainLinks
-  COLORREF chainColors[kRowCapacity];   // DOIT2
-  COLORREF shiftColors[kRowCapacity];   // DOIT
+  VELDOT_ROW_GUARD(guardBeforeDepthRow)
+  int16_t depthRow[kRowCapacity];  // RDSGEN method 3: level of each column
+  VELDOT_ROW_GUARD(guardBeforeChainLinks)
+  int16_t chainLinks[kRowCapacity];  // DOIT2: column each column takes its colour from
+  VELDOT_ROW_GUARD(guardBeforeMethodLinks)
+  int16_t methodLinks[kRowCapacity];  // RDSGEN method 3: as chainLinks
+  VELDOT_ROW_GUARD(guardBeforeChainColors)
+  COLORREF chainColors[kRowCapacity];  // DOIT2
+  VELDOT_ROW_GUARD(guardBeforeShiftColors)
+  COLORREF shiftColors[kRowCapacity];  // DOIT
+  VELDOT_ROW_GUARD(guardBeforeMethodColors)
   COLORREF methodColors[kRowCapacity];  // RDSGEN, every method and its output pass
+  VELDOT_ROW_GUARD(guardAfterMethodColors)
 };
+
+#undef VELDOT_ROW_GUARD
 
 RowStore& rowStore();
 
