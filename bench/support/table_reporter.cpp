@@ -50,6 +50,7 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     row.nsPerPixel = counter(run, "ns_px");
     row.floorNsPerPixel = counter(run, "floor_ns_px");
     row.timesFloor = counter(run, "x_floor");
+    row.pixels = counter(run, "px");
     std::fprintf(stderr, "  %-44s %9.3f ns/px\n", name.c_str(), row.nsPerPixel);
   }
 }
@@ -84,6 +85,25 @@ void TableReporter::Finalize() {
       }
     }
     std::printf("\n");
+  }
+  printCommandSummary();
+}
+
+void TableReporter::printCommandSummary() const {
+  for (const std::string& name : order_) {
+    if (name.rfind("command/render/", 0) != 0) continue;
+    const std::string size = sizeOf(name);
+    const auto milliseconds = [this](const std::string& step) {
+      const auto found = rows_.find(step);
+      return found == rows_.end() ? 0.0 : found->second.nsPerPixel * found->second.pixels * 1e-6;
+    };
+    const double read = milliseconds("command/read/" + size);
+    const double render = milliseconds(name);
+    const double write = milliseconds("command/write/" + size);
+    const double process = milliseconds("command/process/" + size);
+    std::printf(
+        "command %s: read %.1f ms + write %.1f ms = %.2f x render %.1f ms; process %.1f ms\n",
+        size.c_str(), read, write, render > 0 ? (read + write) / render : 0.0, render, process);
   }
 }
 

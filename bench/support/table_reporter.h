@@ -23,9 +23,12 @@ class TableReporter : public benchmark::BenchmarkReporter {
     double nsPerPixel = 0;
     double floorNsPerPixel = 0;  // 0: no floor measured beside the case
     double timesFloor = 0;
+    double pixels = 0;  // per iteration
   };
   // The row with its floor and ratio filled in from the floor cases where it had none.
   Row completed(const std::string& name) const;
+  // For each command size: reading and writing against rendering, and the whole process.
+  void printCommandSummary() const;
 
   std::string machine_;
   std::vector<std::string> order_;
