@@ -23,11 +23,19 @@ void scaledShiftRow(const MethodCall& call, int16_t y) {
   int16_t lastAccepted = 0;
   LevelMemo shiftOf(
       [&call](int16_t level) { return scaledShift(level, call.depthStep, call.levelCount); });
+  // The shift changes only where the colour does; the row's last colour and shift stay in
+  // registers across the pixel calls.
+  uint64_t colour = uint64_t{1} << 32;  // no colour: the first depth column looks its level up
+  int16_t shift = 0;
   for (int16_t x = call.frame.readStrip(y, strip, colors); x < width; ++x) {
     const int16_t repeat = sub16(x, strip);
     colors[x] = colors[repeat];
-    const int16_t level = call.levelOf(readPixel(hdc, x, y));
-    const int16_t source = add16(shiftOf(level), repeat);
+    const COLORREF read = readPixel(hdc, x, y);
+    if (read != colour) {
+      colour = read;
+      shift = shiftOf(call.levelOf(read));
+    }
+    const int16_t source = add16(shift, repeat);
     if (source >= lastAccepted) {
       colors[x] = colors[source];
       lastAccepted = source;

@@ -32,9 +32,16 @@ void symmetricSeparationRow(const MethodCall& call, int16_t y) {
   LevelMemo separationAt([&call, strip](int16_t level) {
     return separationOf(level, strip, call.levelCount, call.depthDivisor);
   });
+  // The separation changes only where the colour does; the row's last colour and separation
+  // stay in registers across the pixel calls.
+  uint64_t colour = uint64_t{1} << 32;  // no colour: the first column looks its level up
+  int16_t separation = 0;
   for (int16_t x = 0; x < width; ++x) {
-    const int16_t level = call.levelOf(readPixel(hdc, x, y));
-    const int16_t separation = separationAt(level);
+    const COLORREF read = readPixel(hdc, x, y);
+    if (read != colour) {
+      colour = read;
+      separation = separationAt(call.levelOf(read));
+    }
     Pair pair{};
     if (findPair(x, separation, width, pair) && pair.left >= lastAccepted) {
       colors[pair.right] = colors[pair.left];
