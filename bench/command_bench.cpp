@@ -1,6 +1,7 @@
 // The command end to end on the demo scene's depth map as a PNG file: reading it, rendering the
 // stereogram with the command's defaults, and writing it as a PNG, each timed on its own by the
-// wall clock (writing waits for the disk), and the whole `veldot render` process.
+// wall clock (writing waits for the disk), and the whole `veldot render` process. Pixels are the
+// stereogram's, key strip included.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "default_settings.h"
+#include "floor_pass.h"
 #include "image_reader.h"
 #include "png_writer.h"
 #include "render_limits.h"
@@ -16,6 +18,7 @@
 #include "support/counters.h"
 #include "support/cpu_clock.h"
 #include "support/registry.h"
+#include "support/scene_cache.h"
 #include "support/sizes.h"
 
 extern char** environ;
@@ -26,12 +29,6 @@ namespace {
 
 namespace cli = veldot::cli;
 
-// The stereogram's size for a depth map: the command puts the key strip left of it.
-int64_t stereogramPixels(const cli::Image& depth) {
-  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
-  return int64_t{settings.stripWidth + depth.width} * depth.height;
-}
-
 cli::Picture render(const cli::Image& depth) {
   const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
   cli::checkRenderSettings(settings);
@@ -39,17 +36,28 @@ cli::Picture render(const cli::Image& depth) {
   return cli::renderStereogram(depth, settings, key, false);
 }
 
+// Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
+// both by the wall clock.
 template <typename Step>
-void runStep(benchmark::State& state, int64_t pixels, Step&& step) {
+void runStep(benchmark::State& state, const cli::Image& depth, Step&& step) {
+  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
+  const BenchWindow& window =
+      sharedScene(SceneKey{Scene::Flat, static_cast<int16_t>(settings.stripWidth + depth.width),
+                           static_cast<int16_t>(depth.height), kStripWidth, 8});
   double seconds = 0;
+  double floorSeconds = 0;
   for (auto _ : state) {
+    window.restore();
+    const double floorStart = wallSeconds();
+    benchmark::DoNotOptimize(benchFloorPass(window.hwnd(), window.hdc()));
     const double start = wallSeconds();
+    floorSeconds += start - floorStart;
     step();
     const double stepSeconds = wallSeconds() - start;
     seconds += stepSeconds;
     state.SetIterationTime(stepSeconds);
   }
-  reportPixels(state, pixels, seconds);
+  reportPixels(state, window.pixelCount(), seconds, floorSeconds);
 }
 
 int runCommand(const std::string& depth, const std::string& output) {
@@ -73,25 +81,22 @@ void registerCommandBenchmarks() {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      const int64_t pixels = stereogramPixels(cli::readImage(file));
-      runStep(state, pixels, [&] { benchmark::DoNotOptimize(cli::readImage(file)); });
+      runStep(state, cli::readImage(file), [&] { benchmark::DoNotOptimize(cli::readImage(file)); });
     });
     registerCase("command/render/" + name, [size](benchmark::State& state) {
       const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
-      runStep(state, stereogramPixels(depth), [&] { benchmark::DoNotOptimize(render(depth)); });
+      runStep(state, depth, [&] { benchmark::DoNotOptimize(render(depth)); });
     });
     registerCase("command/write/" + name, [size](benchmark::State& state) {
       const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
       const cli::Picture stereogram = render(depth);
       const std::string output = scratchPath("stereogram.png");
-      runStep(state, stereogramPixels(depth),
-              [&] { cli::writeFileAtomically(output, cli::encodePng(stereogram)); });
+      runStep(state, depth, [&] { cli::writeFileAtomically(output, cli::encodePng(stereogram)); });
     });
     registerCase("command/process/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      const int64_t pixels = stereogramPixels(cli::readImage(file));
       const std::string output = scratchPath("process.png");
-      runStep(state, pixels, [&] {
+      runStep(state, cli::readImage(file), [&] {
         if (runCommand(file, output) != 0) state.SkipWithError("veldot render failed");
       });
     });
