@@ -16,7 +16,8 @@ std::vector<int16_t> depthLevels(const Image& depth, int levelCount, bool invert
   std::vector<int16_t> levels;
   levels.reserve(depth.pixels.size());
   for (const Rgba16& pixel : depth.pixels) {
-    const uint32_t band = before::nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
+    const uint32_t band =
+        before::nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
     levels.push_back(static_cast<int16_t>(band));
   }
   return levels;
