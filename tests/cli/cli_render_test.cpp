@@ -115,7 +115,8 @@ struct DepthCase {
 TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquare) {
   writeBytes("inverted.png", veldot::cli::encodePng(scene::raisedSquare(0xFFFFFF, 0)));
   constexpr int kStrip = 20;
-  const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5"};
+  const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5",
+                                           "--oversample",  "1"};
   const DepthCase cases[] = {
       {{"--renderer", "doit"}, Pairing::kBehind, 16},                           // 20 - 4
       {{"--renderer", "doit2"}, Pairing::kCentredAlternating, 16},              // 20 - 4
@@ -153,7 +154,8 @@ TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquar
 }
 
 TEST_F(VeldotRender, DotsAndPatternsGiveTheStripsColours) {
-  const Picture dotted = render({"render", "depth.png", "-o", "out.png", "--dots", "red,blue"});
+  const Picture dotted =
+      render({"render", "depth.png", "-o", "out.png", "--dots", "red,blue", "--oversample", "1"});
   const std::set<uint32_t> used(dotted.pixels.begin(), dotted.pixels.end());
   EXPECT_EQ(used, (std::set<uint32_t>{rgb(255, 0, 0), rgb(0, 0, 255)}));
 
