@@ -151,6 +151,8 @@ void runReveal(const RevealOptions& options) {
   GivenSettings given = givenSettings(options.renderer, options.method, options.depthDivisor);
   given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
   given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  const std::optional<int> oversample =
+      numberOption(options.oversample, "--oversample", 1, kMaxOversample);
   const ViewStyle view = viewOption(options.view);
   const Picture stereogram = eightBitPicture(readImage(options.input));
   if (!given.stripWidth) {
@@ -166,9 +168,12 @@ void runReveal(const RevealOptions& options) {
                     " pixels wide, no wider than its " + std::to_string(*given.stripWidth) +
                     "-pixel key strip: there is no depth map to reveal");
   }
-  const RenderSettings settings = completeSettings(given, stereogram.width - *given.stripWidth);
+  const int depthWidth = stereogram.width - *given.stripWidth;
+  const RenderSettings settings = completeSettings(given, depthWidth);
   checkRenderSettings(settings);
-  writeFileAtomically(options.output, encodePng(revealDepth(stereogram, settings, view)));
+  if (oversample) checkOversample(settings, depthWidth, *oversample);
+  const int factor = oversample.value_or(bestOversample(settings, depthWidth));
+  writeFileAtomically(options.output, encodePng(revealDepth(stereogram, settings, factor, view)));
 }
 
 }  // namespace veldot::cli

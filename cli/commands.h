@@ -43,6 +43,7 @@ struct RevealOptions {
   std::optional<std::string> levels;
   std::optional<std::string> method;
   std::optional<std::string> depthDivisor;
+  std::optional<std::string> oversample;
   std::optional<std::string> view;
 };
 

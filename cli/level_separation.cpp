@@ -30,4 +30,9 @@ double levelOfSeparation(const RenderSettings& settings, double separation) {
   return 2 * divisor * levels * (strip - separation) / (2 * strip - separation);
 }
 
+double separationRounding(const RenderSettings& settings) {
+  if (settings.renderer != Renderer::kRdsgen) return 0;
+  return settings.method == 1 ? -0.5 : 0.5;
+}
+
 }  // namespace veldot::cli

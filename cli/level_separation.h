@@ -27,4 +27,10 @@ int separationOfLevel(const RenderSettings& settings, int level);
 // settings has.
 double levelOfSeparation(const RenderSettings& settings, double separation);
 
+// How far the exact separation of a level lies, on average, from the whole one the renderer
+// uses: rdsgen 2 and 3 truncate the separation, so the exact one lies up to a pixel longer
+// (+0.5); rdsgen 1 truncates the shift, so it lies up to a pixel shorter (-0.5); doit and doit2
+// are exact (0).
+double separationRounding(const RenderSettings& settings);
+
 }  // namespace veldot::cli

@@ -37,8 +37,9 @@ void addRendererOptions(CLI::App* command, std::optional<std::string>& renderer,
 }
 
 constexpr const char* kViewHelp =
-    "wall (default): the eyes meet behind the picture, as when looking through it; cross: they "
-    "cross in front of it. A picture made for one shows its depth inside out in the other";
+    "wall (default): for wall-eyed viewing, the eyes meeting behind the picture as when looking "
+    "through it; cross: for cross-eyed viewing, the eyes crossing in front of it. Viewed the "
+    "other way, a picture shows its depth inside out";
 
 void addStereogramOptions(CLI::App* command, veldot::cli::StereogramOptions& options) {
   addRendererOptions(command, options.renderer, options.method, options.depthDivisor);
@@ -127,8 +128,9 @@ int main(int argc, char** argv) {
   veldot::cli::RevealOptions reveal;
   CLI::App* revealCommand = app.add_subcommand(
       "reveal",
-      "Recover the depth picture (grey, brighter nearer) from a stereogram made by any renderer. "
-      "Give the renderer options it was made with when they were not the defaults.");
+      "Recover the depth picture (grey: far plane black, nearest level white) from a stereogram "
+      "made by any renderer. Give the options it was rendered with when they were not the "
+      "defaults.");
   revealCommand->add_option("IN", reveal.input, "the stereogram (PNG or PNM)")
       ->type_name("FILE")
       ->required();
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
   addText(revealCommand, "--levels", reveal.levels,
           "the level count it was made with; default: the render default for the strip width");
   addRendererOptions(revealCommand, reveal.renderer, reveal.method, reveal.depthDivisor);
+  addText(revealCommand, "--oversample", reveal.oversample,
+          "the oversampling it was made with; default: the render default", "K");
   addText(revealCommand, "--view", reveal.view, "the view it was made for; default wall",
           "wall|cross");
 

@@ -60,7 +60,7 @@ void checkOversample(const RenderSettings& settings, int depthWidth, int factor)
   const int largest = largestOversample(settings, depthWidth);
   if (factor <= largest) return;
   const std::string asked = "--oversample " + std::to_string(factor) + " is too large ";
-  const std::string use = ": use 1 to " + std::to_string(largest);
+  const std::string use = largest == 1 ? ": use 1" : ": use 1 to " + std::to_string(largest);
   if (!fitsWindow(settings, depthWidth, factor)) {
     failUsage(asked + "for a stereogram " + std::to_string(settings.stripWidth + depthWidth) +
               " pixels wide" + use + " (" + std::to_string(factor) +

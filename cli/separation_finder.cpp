@@ -183,6 +183,12 @@ int findRepeatDistance(const RepeatProfile& profile) {
     }
     if (fraction != 0) best = fraction, folded = true;
   }
+  // Dots are a pixel or a few wide, so a repeat is a peak: two pixels either side, the rows no
+  // longer match. Pictures without dots match best at the shortest shifts and fade from there.
+  if (best - 2 < kShortestRepeat || best + 2 >= static_cast<int>(profile.closeness.size()) ||
+      at(best) - std::max(at(best - 2), at(best + 2)) < kStandsOut) {
+    return 0;
+  }
   return best;
 }
 

@@ -25,7 +25,8 @@ RepeatProfile repeatProfile(const Picture& picture);
 
 // The repeat distance of the far plane, taken to be the commonest surface: the shortest shift
 // that matches about as closely as the best, folded back to the far plane's own when the best
-// is a multiple of it. 0 when no shift matches clearly better than chance.
+// is a multiple of it. 0 when no shift matches clearly better than chance, or the best is no
+// peak above the shifts two pixels either side (a picture without dots).
 int findRepeatDistance(const RepeatProfile& profile);
 
 struct SeparationSearch {
