@@ -7,6 +7,7 @@
 
 #include "level_separation.h"
 #include "render_limits.h"
+#include "repeat_distance.h"
 #include "separation_finder.h"
 
 namespace veldot::cli {
