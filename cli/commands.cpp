@@ -11,9 +11,13 @@
 #include "guide_dots.h"
 #include "image_reader.h"
 #include "option_values.h"
+#include "oversampling.h"
 #include "png_writer.h"
 #include "render_limits.h"
+#include "revealed_depth.h"
 #include "stereogram.h"
+#include "stereogram_strip.h"
+#include "view_style.h"
 
 namespace veldot::cli {
 
@@ -46,11 +50,20 @@ GivenSettings givenSettings(const std::optional<std::string>& renderer,
   return given;
 }
 
+ViewStyle viewOption(const std::optional<std::string>& text) {
+  if (!text) return ViewStyle::kWall;
+  const std::optional<ViewStyle> view = viewStyleNamed(*text);
+  if (!view) failUsage("--view " + *text + ": expected wall or cross");
+  return *view;
+}
+
 // Everything the options say that needs no file: parsed first, so a mistyped option is
 // reported before any file is read.
 struct ParsedOptions {
   GivenSettings given;
   std::vector<uint32_t> dots;
+  std::optional<int> oversample;
+  ViewStyle view = ViewStyle::kWall;
 };
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
@@ -58,6 +71,8 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
   parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
   parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
   parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
+  parsed.view = viewOption(options.view);
   if (!options.pattern) {
     parsed.dots = parseColourList(options.dots.value_or("black,white"), "--dots");
     if (parsed.dots.size() < 2 || parsed.dots.size() > 32767) {
@@ -70,8 +85,11 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
 
 void writePicture(const Picture& picture, bool guideDots, int stripWidth,
                   const std::string& output) {
-  // Without guide dots the picture is written as it is, not copied first.
-  writeFileAtomically(output, encodePng(guideDots ? withGuideDots(picture, stripWidth) : picture));
+  if (guideDots) {
+    writeFileAtomically(output, encodePng(withGuideDots(picture, stripWidth)));
+    return;
+  }
+  writeFileAtomically(output, encodePng(picture));  // as it is, not copied first
 }
 
 void renderDepth(Image depth, const std::string& subject, const ParsedOptions& parsed,
@@ -81,7 +99,11 @@ void renderDepth(Image depth, const std::string& subject, const ParsedOptions& p
   const RenderSettings settings = completeSettings(parsed.given, depth.width);
   checkRenderSettings(settings);
   checkWindowSize(subject, settings.stripWidth + depth.width, depth.height, settings.stripWidth);
-  const Picture stereogram = renderStereogram(std::move(depth), settings, key, options.invert);
+  if (parsed.oversample) checkOversample(settings, depth.width, *parsed.oversample);
+  const int oversample = parsed.oversample.value_or(bestOversample(settings, depth.width));
+  // Cross-eyed viewing sees depth inside out: its stereogram is that of the inverted depth.
+  const bool invert = options.invert != (parsed.view == ViewStyle::kCross);
+  const Picture stereogram = renderStereogram(std::move(depth), settings, key, invert, oversample);
   writePicture(stereogram, options.guideDots, settings.stripWidth, options.output);
 }
 
@@ -93,6 +115,16 @@ std::vector<uint32_t> levelColourList(const std::string& text) {
     failUsage("--level-colors names a colour twice; every level needs a colour of its own");
   }
   return colours;
+}
+
+// The picture's 8-bit colours, as the renderers wrote them.
+Picture eightBitPicture(const Image& image) {
+  Picture picture(image.width, image.height);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const Rgba16& pixel = image.pixels[i];
+    picture.pixels[i] = rgb(pixel.r >> 8, pixel.g >> 8, pixel.b >> 8);
+  }
+  return picture;
 }
 
 }  // namespace
@@ -117,6 +149,35 @@ void runApply(const ApplyOptions& options) {
   checkWindowSize(options.input, picture.width, picture.height, settings.stripWidth);
   const Picture stereogram = renderInPlace(picture, settings, levelColours);
   writePicture(stereogram, options.guideDots, settings.stripWidth, options.output);
+}
+
+void runReveal(const RevealOptions& options) {
+  GivenSettings given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  const std::optional<int> oversample =
+      numberOption(options.oversample, "--oversample", 1, kMaxOversample);
+  const ViewStyle view = viewOption(options.view);
+  const Picture stereogram = eightBitPicture(readImage(options.input));
+  if (!given.stripWidth) {
+    given.stripWidth = findStripWidth(stereogram, given, view);
+    if (*given.stripWidth == 0) {
+      failInputOutput(options.input +
+                      " repeats nowhere, so it shows no depth; is it a stereogram? (--strip-width "
+                      "gives the repeat of its far plane)");
+    }
+  }
+  if (stereogram.width <= *given.stripWidth) {
+    failInputOutput(options.input + " is " + std::to_string(stereogram.width) +
+                    " pixels wide, no wider than its " + std::to_string(*given.stripWidth) +
+                    "-pixel key strip: there is no depth map to reveal");
+  }
+  const int depthWidth = stereogram.width - *given.stripWidth;
+  const RenderSettings settings = completeSettings(given, depthWidth);
+  checkRenderSettings(settings);
+  if (oversample) checkOversample(settings, depthWidth, *oversample);
+  const int factor = oversample.value_or(bestOversample(settings, depthWidth));
+  writeFileAtomically(options.output, encodePng(revealDepth(stereogram, settings, factor, view)));
 }
 
 }  // namespace veldot::cli

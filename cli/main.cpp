@@ -37,6 +37,11 @@ void addRendererOptions(CLI::App* command, std::optional<std::string>& renderer,
           "rdsgen: flattens the depth (1 is deepest); default 3, with method 1 5");
 }
 
+constexpr const char* kViewHelp =
+    "wall (default): for wall-eyed viewing, the eyes meeting behind the picture as when looking "
+    "through it; cross: for cross-eyed viewing, the eyes crossing in front of it. Viewed the "
+    "other way, a picture shows its depth inside out";
+
 void addStereogramOptions(CLI::App* command, veldot::cli::StereogramOptions& options) {
   addRendererOptions(command, options.renderer, options.method, options.depthDivisor);
   addText(command, "--strip-width", options.stripWidth,
@@ -51,6 +56,11 @@ void addStereogramOptions(CLI::App* command, veldot::cli::StereogramOptions& opt
       addText(command, "--pattern", options.pattern,
               "a picture (PNG or PNM) to use as the key strip: a textured stereogram", "TILE");
   dots->excludes(pattern);
+  addText(command, "--oversample", options.oversample,
+          "render K times as wide with K times the levels, then average K columns to a pixel: "
+          "depth in steps of 1/K pixel (1 to 8); default: the finest the renderer's limits allow",
+          "K");
+  addText(command, "--view", options.view, kViewHelp, "wall|cross");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
@@ -117,6 +127,28 @@ int main(int argc, char** argv) {
   applyCommand->add_flag("--guide-dots", apply.guideDots,
                          "two focusing dots above the picture, one strip width apart");
 
+  veldot::cli::RevealOptions reveal;
+  CLI::App* revealCommand = app.add_subcommand(
+      "reveal",
+      "Recover the depth picture (grey: far plane black, nearest level white) from a stereogram "
+      "made by any renderer. Give the options it was rendered with when they were not the "
+      "defaults.");
+  revealCommand->add_option("IN", reveal.input, "the stereogram (PNG or PNM)")
+      ->type_name("FILE")
+      ->required();
+  revealCommand->add_option("-o,--output", reveal.output, "the depth PNG to write")
+      ->type_name("FILE")
+      ->required();
+  addText(revealCommand, "--strip-width", reveal.stripWidth,
+          "the key strip width it was made with; default: found from its repeats");
+  addText(revealCommand, "--levels", reveal.levels,
+          "the level count it was made with; default: the render default for the strip width");
+  addRendererOptions(revealCommand, reveal.renderer, reveal.method, reveal.depthDivisor);
+  addText(revealCommand, "--oversample", reveal.oversample,
+          "the oversampling it was made with; default: the render default", "K");
+  addText(revealCommand, "--view", reveal.view, "the view it was made for; default wall",
+          "wall|cross");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -129,7 +161,7 @@ int main(int argc, char** argv) {
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
-      report(command, what + ": use render, demo or apply (see veldot --help)");
+      report(command, what + ": use render, demo, apply or reveal (see veldot --help)");
     } else {
       report(command, std::string(error.what()) + " (see " + command + " --help)");
     }
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
     if (*renderCommand) veldot::cli::runRender(depthPath, render);
     if (*demoCommand) veldot::cli::runDemo(demo);
     if (*applyCommand) veldot::cli::runApply(apply);
+    if (*revealCommand) veldot::cli::runReveal(reveal);
   } catch (const veldot::cli::Failure& failure) {
     report(commandName(app), failure.what());
     return toInt(failure.code());

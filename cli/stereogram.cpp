@@ -1,59 +1,87 @@
 #include "stereogram.h"
 
-#include <utility>
+#include <algorithm>
 
+#include "column_filter.h"
 #include "depth_levels.h"
 #include "host_window.h"
 #include "key_pattern.h"
 #include "level_colours.h"
 #include "library_calls.h"
+#include "oversampling.h"
 
 namespace veldot::cli {
 
 namespace {
 
-void paintKeyStrip(HostWindow& window, const KeyStrip& key, int stripWidth) {
-  if (key.pattern) {
-    window.draw(patternStrip(*key.pattern, stripWidth, window.height()), 0, 0);
-  } else {
-    paintRandomStrip(window, key.dots, stripWidth);
-  }
-}
+// Rows rendered per window: the renderers work row by row, so an oversampled picture is rendered
+// in bands of rows of about this many window pixels (16 MB), however large it is. Bands start
+// on even rows, since doit2 splits odd separations by the parity of the row.
+constexpr long long kBandPixels = 1 << 22;
 
-void paintDepthLevels(HostWindow& window, const std::vector<int16_t>& levels, int depthWidth,
-                      int stripWidth) {
-  for (int y = 0; y < window.height(); ++y) {
-    const int16_t* row = &levels[static_cast<std::size_t>(y) * depthWidth];
-    for (int x = 0; x < depthWidth; ++x) window.at(stripWidth + x, y) = levelColour(row[x]);
-  }
-}
-
-// The stereogram of a depth map already cut into levels (depthWidth per row).
-Picture renderLevels(std::vector<int16_t> levels, int depthWidth, int height,
-                     const RenderSettings& settings, const KeyStrip& key) {
-  HostWindow window(settings.stripWidth + depthWidth, height);
-  paintKeyStrip(window, key, settings.stripWidth);
-  paintDepthLevels(window, levels, depthWidth, settings.stripWidth);
-  levels = {};  // given back before the finished picture is copied out
-  runRenderer(window, settings, levelColourTable(settings.levelCount));
+// The key strip, stripWidth wide and height high, as the library or the pattern paints it.
+Picture keyStripPicture(const KeyStrip& key, int stripWidth, int height) {
+  if (key.pattern) return patternStrip(*key.pattern, stripWidth, height);
+  HostWindow window(stripWidth, height);
+  paintRandomStrip(window, key.dots, stripWidth);
   return window.picture();
+}
+
+// Rows top.. of the stereogram rendered in window: the strip's rows, then each depth pixel's
+// level over factor columns.
+void paintBand(HostWindow& window, const Picture& strip, const std::vector<int16_t>& levels,
+               int depthWidth, int top, int factor) {
+  for (int y = 0; y < window.height(); ++y) {
+    for (int x = 0; x < strip.width; ++x) window.at(x, y) = strip.at(x, top + y);
+    const int16_t* row = &levels[static_cast<std::size_t>(top + y) * depthWidth];
+    for (int x = 0; x < depthWidth * factor; ++x) {
+      window.at(strip.width + x, y) = levelColour(row[x / factor]);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The stereogram of a depth map already cut into levels for the oversampled settings, depthWidth
+// pixels by height.
+Picture renderLevels(const std::vector<int16_t>& levels, int depthWidth, int height,
+                     const RenderSettings& settings, const KeyStrip& key, int oversample) {
+  const RenderSettings wide = oversampledSettings(settings, oversample);
+  // Painted at its own width and each dot widened, so the dots keep their size.
+  const Picture strip = widenColumns(keyStripPicture(key, settings.stripWidth, height), oversample);
+  const std::vector<uint32_t> levelColours = levelColourTable(wide.levelCount);
+  const int windowWidth = wide.stripWidth + depthWidth * oversample;
+  const int bandHeight = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));
+  Picture stereogram(settings.stripWidth + depthWidth, height);
+  for (int top = 0; top < height; top += bandHeight) {
+    HostWindow window(windowWidth, std::min(bandHeight, height - top));
+    paintBand(window, strip, levels, depthWidth, top, oversample);
+    runRenderer(window, wide, levelColours);
+    const Picture band = narrowColumns(window.picture(), oversample);
+    std::copy(band.pixels.begin(), band.pixels.end(), &stereogram.at(0, top));
+  }
+  return stereogram;
 }
 
 }  // namespace
 
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert) {
-  return renderLevels(depthLevels(depth, settings.levelCount, invert), depth.width, depth.height,
-                      settings, key);
+                         bool invert, int oversample) {
+  const int levelCount = oversampledSettings(settings, oversample).levelCount;
+  return renderLevels(depthLevels(depth, levelCount, invert), depth.width, depth.height, settings,
+                      key, oversample);
 }
 
 Picture renderStereogram(Image&& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert) {
-  std::vector<int16_t> levels = depthLevels(depth, settings.levelCount, invert);
+                         bool invert, int oversample) {
+  const int levelCount = oversampledSettings(settings, oversample).levelCount;
+  const std::vector<int16_t> levels = depthLevels(depth, levelCount, invert);
   const int width = depth.width;
   const int height = depth.height;
-  depth = Image{};  // its memory serves the window and the picture that follow
-  return renderLevels(std::move(levels), width, height, settings, key);
+  depth = Image{};  // its memory serves the windows and the picture that follow
+  return renderLevels(levels, width, height, settings, key, oversample);
 }
 
 Picture renderInPlace(const Image& picture, const RenderSettings& settings,

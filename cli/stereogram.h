@@ -19,15 +19,20 @@ struct KeyStrip {
   std::optional<Image> pattern;
 };
 
-// The stereogram of depth: a window stripWidth + depth.width wide and depth.height high gets the
-// key strip at its left and the depth levels (see depthLevels) right of it, and the renderer
-// runs over it. settings must have passed checkRenderSettings, and the window checkWindowSize;
-// key.dots must hold 1 to 32767 colours when there is no pattern.
+// The stereogram of depth, stripWidth + depth.width wide and depth.height high: a window gets
+// the key strip at its left and the depth levels (see depthLevels) right of it, and the
+// renderer runs over it. With an oversample factor K above 1 the window is K times as wide, with
+// the settings of oversampledSettings: the strip is painted at stripWidth and each dot widened
+// to K pixels, each depth pixel covers K columns, and the finished rows are averaged back down K
+// columns to a pixel (narrowColumns). A flat far plane comes out exactly as with K = 1. Tall
+// pictures are rendered in bands of rows, which changes nothing: every row is rendered alone.
+// settings must have passed checkRenderSettings, the window checkWindowSize and the factor
+// checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern.
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert);
+                         bool invert, int oversample = 1);
 // The same, giving depth's memory back as soon as it is cut into levels.
 Picture renderStereogram(Image&& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert);
+                         bool invert, int oversample = 1);
 
 // picture as the library sees a host's window, rendered in place: its 8-bit colours (high byte
 // 0) are the pixels, levelColours (settings.levelCount of them, high byte 0) the level table.

@@ -31,6 +31,7 @@ class VeldotErrors : public fixture::ScratchTest {
     writeBytes("empty.pgm", {'P', '5', ' ', '0', ' ', '4', ' ', '2', '5', '5', '\n'});
     writeBytes("notes.txt", {'h', 'i', '\n'});
     writeBytes("wide.png", veldot::cli::encodePng(veldot::cli::Picture(32700, 1)));
+    writeBytes("broad.png", veldot::cli::encodePng(veldot::cli::Picture(5000, 1)));
     inputs_ = files();
   }
 
@@ -50,17 +51,27 @@ class VeldotErrors : public fixture::ScratchTest {
   std::vector<std::string> inputs_;
 };
 
-std::vector<std::string> render(std::vector<std::string> more,
-                                const std::string& input = "depth.png") {
-  std::vector<std::string> args = {"render", input, "-o", "out.png"};
+std::vector<std::string> command(const std::string& name, std::vector<std::string> more,
+                                 const std::string& input) {
+  std::vector<std::string> args = {name, input, "-o", "out.png"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
 
+std::vector<std::string> render(std::vector<std::string> more,
+                                const std::string& input = "depth.png") {
+  return command("render", std::move(more), input);
+}
+
+std::vector<std::string> reveal(std::vector<std::string> more,
+                                const std::string& input = "depth.png") {
+  return command("reveal", std::move(more), input);
+}
+
 const BadRun kBadRuns[] = {
     // Usage: exit 2.
-    {{}, 2, "no command given: use render, demo or apply"},
-    {{"paint"}, 2, "unknown command 'paint': use render, demo or apply"},
+    {{}, 2, "no command given: use render, demo, apply or reveal"},
+    {{"paint"}, 2, "unknown command 'paint': use render, demo, apply or reveal"},
     {render({"--colour", "red"}), 2, "--colour (see veldot render --help)"},
     {{"render", "depth.png"}, 2, "--output is required"},
     {{"render", "-o", "out.png"}, 2, "DEPTH is required"},
@@ -108,6 +119,30 @@ const BadRun kBadRuns[] = {
     {{"apply", "depth.png", "-o", "out.png", "--strip-width", "100", "--level-colors", "black"},
      1,
      "depth.png has no pixels to render (0x30 right of the 100-pixel key strip)"},
+    // Oversampling, views and reveal.
+    {render({"--oversample", "0"}), 2, "--oversample 0: expected a whole number from 1 to 8"},
+    {render({"--oversample", "9"}), 2, "--oversample 9: expected a whole number from 1 to 8"},
+    {render({"--oversample", "7"}, "broad.png"), 2,
+     "--oversample 7 is too large for a stereogram 5120 pixels wide: use 1 to 6 (7 x the width "
+     "must stay within a window's 32767 columns)"},
+    {render({"--method", "2", "--strip-width", "100", "--depth-divisor", "4", "--levels", "40",
+             "--oversample", "2"}),
+     2,
+     "--oversample 2 is too large for rdsgen method 2 with --strip-width 100, --depth-divisor 4 "
+     "and 40 levels: use 1 (at 2 x the strip width the renderer takes at most "
+     "20 levels)"},
+    {render({"--view", "sideways"}), 2, "--view sideways: expected wall or cross"},
+    {{"demo", "--view", "up"}, 2, "--view up: expected wall or cross"},
+    {{"reveal", "depth.png"}, 2, "--output is required"},
+    {{"reveal", "-o", "out.png"}, 2, "IN is required"},
+    {reveal({"--levels", "0"}), 2, "--levels 0: expected a whole number from 1 to 32767"},
+    {reveal({"--oversample", "12"}), 2, "--oversample 12: expected a whole number from 1 to 8"},
+    {reveal({"--view", "left"}), 2, "--view left: expected wall or cross"},
+    {reveal({}, "missing.png"), 1, "cannot read missing.png: No such file or directory"},
+    {reveal({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads"},
+    {reveal({}), 1, "depth.png repeats nowhere, so it shows no depth; is it a stereogram?"},
+    {reveal({"--strip-width", "100"}), 1,
+     "depth.png is 100 pixels wide, no wider than its 100-pixel key strip"},
 };
 
 TEST_F(VeldotErrors, EachBadRunSaysWhyInOneLineAndWritesNothing) {
@@ -127,7 +162,8 @@ TEST_F(VeldotErrors, HelpAndVersionAnswerOnStdout) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                {"render", "--help"},
                                                {"demo", "--help"},
-                                               {"apply", "--help"}}) {
+                                               {"apply", "--help"},
+                                               {"reveal", "--help"}}) {
     const fixture::RunResult run = veldot(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Usage: veldot"), std::string::npos) << run.out;

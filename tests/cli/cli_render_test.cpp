@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "demo_scene.h"
+#include "depth_levels.h"
 #include "png_reader.h"
 #include "png_writer.h"
+#include "support/depth_scenes.h"
 #include "support/run_veldot.h"
 #include "support/scenes.h"
 
@@ -24,12 +27,12 @@ class VeldotRender : public fixture::ScratchTest {
     writeBytes("depth.png", veldot::cli::encodePng(scene::raisedSquare()));
   }
 
-  // Runs veldot, expects success, and returns the picture it wrote to out.png.
-  Picture render(const std::vector<std::string>& args) {
+  // Runs veldot, expects success, and returns the picture it wrote to output.
+  Picture render(const std::vector<std::string>& args, const std::string& output = "out.png") {
     const fixture::RunResult run = veldot(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const Image image = veldot::cli::decodePng(readBytes("out.png"), "out.png");
+    const Image image = veldot::cli::decodePng(readBytes(output), output);
     Picture picture(image.width, image.height);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
       const auto& p = image.pixels[i];
@@ -64,8 +67,11 @@ TEST_F(VeldotRender, EveryPathWritesAPngOfTheExpectedSize) {
       {plus(depth, {"--dots", "red,#00ff00,#00f"}), 116, 30},
       {plus(depth, {"--pattern", "tile.png"}), 116, 30},
       {plus(depth, {"--invert", "--guide-dots"}), 116, 39},
+      {plus(depth, {"--oversample", "3", "--view", "cross"}), 116, 30},
+      {plus(depth, {"--method", "3", "--oversample", "2"}), 116, 30},
       {{"render", "depth.pgm", "-o", "out.png", "--strip-width", "3"}, 5, 1},
       {{"demo", "-o", "out.png"}, 731, 400},
+      {{"demo", "-o", "out.png", "--oversample", "1", "--view", "wall"}, 731, 400},
       {{"apply", "depth.png", "-o", "out.png", "--strip-width", "10", "--level-colors",
         "black,white"},
        100,
@@ -115,7 +121,8 @@ struct DepthCase {
 TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquare) {
   writeBytes("inverted.png", veldot::cli::encodePng(scene::raisedSquare(0xFFFFFF, 0)));
   constexpr int kStrip = 20;
-  const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5"};
+  const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5",
+                                           "--oversample",  "1"};
   const DepthCase cases[] = {
       {{"--renderer", "doit"}, Pairing::kBehind, 16},                           // 20 - 4
       {{"--renderer", "doit2"}, Pairing::kCentredAlternating, 16},              // 20 - 4
@@ -153,7 +160,8 @@ TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquar
 }
 
 TEST_F(VeldotRender, DotsAndPatternsGiveTheStripsColours) {
-  const Picture dotted = render({"render", "depth.png", "-o", "out.png", "--dots", "red,blue"});
+  const Picture dotted =
+      render({"render", "depth.png", "-o", "out.png", "--dots", "red,blue", "--oversample", "1"});
   const std::set<uint32_t> used(dotted.pixels.begin(), dotted.pixels.end());
   EXPECT_EQ(used, (std::set<uint32_t>{rgb(255, 0, 0), rgb(0, 0, 255)}));
 
@@ -197,6 +205,69 @@ TEST_F(VeldotRender, ApplyRendersAPicturesOwnStripAndLevelColoursInPlace) {
       const int separation = scene::inSquare(x, y) ? 9 : 10;
       ASSERT_EQ(out.at(x, y), out.at(x - separation, y)) << x << "," << y;
     }
+  }
+}
+
+// The share of pixels of revealed, left of its last columns (which have no pair), that lie
+// within a level of depth's: the level of each revealed grey is grey / 255 x (levels - 1).
+double shareWithinALevel(const Picture& revealed, const Image& depth, int levels, int lastColumns,
+                         bool inverted = false) {
+  const std::vector<int16_t> given = veldot::cli::depthLevels(depth, levels, false);
+  int within = 0, count = 0;
+  for (int y = 0; y < depth.height; ++y) {
+    for (int x = 0; x < depth.width - lastColumns; ++x, ++count) {
+      const int grey = static_cast<int>(revealed.at(x, y) & 0xFF);
+      const double level = (inverted ? 255 - grey : grey) / 255.0 * (levels - 1);
+      within += std::abs(level - given[static_cast<std::size_t>(y) * depth.width + x]) <= 1;
+    }
+  }
+  return static_cast<double>(within) / count;
+}
+
+TEST_F(VeldotRender, RevealFindsTheDemoScenesDepthWithNothingGiven) {
+  render({"demo", "-o", "demo.png"}, "demo.png");
+  const Picture revealed = render({"reveal", "demo.png", "-o", "depth.png"}, "depth.png");
+  const Image scene = veldot::cli::demoScene();
+  ASSERT_EQ(revealed.width, scene.width);
+  ASSERT_EQ(revealed.height, scene.height);
+  // The demo's strip is 91 pixels wide, with 19 levels; depth edges included.
+  EXPECT_GT(shareWithinALevel(revealed, scene, 19, 91 / 2), 0.95);
+}
+
+Picture greyPicture(const Image& depth) {
+  Picture picture(depth.width, depth.height);
+  for (std::size_t i = 0; i < depth.pixels.size(); ++i) {
+    const uint32_t grey = depth.pixels[i].r >> 8;
+    picture.pixels[i] = rgb(grey, grey, grey);
+  }
+  return picture;
+}
+
+TEST_F(VeldotRender, CrossEyedStereogramsRevealAsInvertedDepth) {
+  const Image depth = scene::terracesAndRamp();
+  writeBytes("terraces.png", veldot::cli::encodePng(greyPicture(depth)));
+  struct Case {
+    std::vector<std::string> renderer;
+    int levels;  // the default for the 68-pixel strip of a 480-pixel depth map
+  };
+  const Case cases[] = {{{"--renderer", "doit"}, 14},
+                        {{"--renderer", "doit2"}, 14},
+                        {{"--method", "1"}, 14},
+                        {{"--method", "2"}, 18},
+                        {{"--method", "3"}, 18}};
+  for (const Case& c : cases) {
+    const std::string label = c.renderer[0] + " " + c.renderer[1];
+    render(plus({"render", "terraces.png", "-o", "cross.png", "--view", "cross"}, c.renderer),
+           "cross.png");
+    // Read as wall-eyed, given its strip: the depth inside out.
+    const Picture inside =
+        render(plus({"reveal", "cross.png", "-o", "out.png", "--strip-width", "68"}, c.renderer));
+    // Method 3's hidden-surface removal, inside out, leaves more unconstrained.
+    EXPECT_GT(shareWithinALevel(inside, depth, c.levels, 34, true), 0.85) << label;
+    // Read as cross-eyed, its strip found: the depth itself.
+    const Picture outside =
+        render(plus({"reveal", "cross.png", "-o", "out.png", "--view", "cross"}, c.renderer));
+    EXPECT_GT(shareWithinALevel(outside, depth, c.levels, 34), 0.85) << label;
   }
 }
 

@@ -1,0 +1,18 @@
+// The two resamplings of an oversampled stereogram: every column repeated K times on the way
+// in, and every K columns averaged into one on the way out.
+#pragma once
+
+#include "picture.h"
+
+namespace veldot::cli {
+
+// picture factor times as wide, each pixel repeated factor times along its row.
+Picture widenColumns(const Picture& picture, int factor);
+
+// picture with each aligned group of factor columns averaged into one pixel, channel by
+// channel, rounded to the nearest; picture.width must be a multiple of factor. A box over
+// aligned groups undoes widenColumns exactly, so a row that repeats a widened strip at factor
+// times its period comes out as the strip repeated at its own period.
+Picture narrowColumns(const Picture& picture, int factor);
+
+}  // namespace veldot::cli
