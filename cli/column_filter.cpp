@@ -10,22 +10,28 @@ Picture widenColumns(const Picture& picture, int factor) {
   return wide;
 }
 
-Picture narrowColumns(const Picture& picture, int factor) {
-  Picture narrow(picture.width / factor, picture.height);
+void narrowColumnsInto(const uint32_t* rows, int width, int height, int factor, Picture& out,
+                       int top) {
   const auto half = static_cast<uint32_t>(factor / 2);
   const auto count = static_cast<uint32_t>(factor);
-  for (int y = 0; y < narrow.height; ++y) {
-    for (int x = 0; x < narrow.width; ++x) {
+  const int narrowWidth = width / factor;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* in = rows + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < narrowWidth; ++x, in += factor) {
       uint32_t red = 0, green = 0, blue = 0;
       for (int i = 0; i < factor; ++i) {
-        const uint32_t colour = picture.at(x * factor + i, y);
-        red += redOf(colour);
-        green += greenOf(colour);
-        blue += blueOf(colour);
+        red += redOf(in[i]);
+        green += greenOf(in[i]);
+        blue += blueOf(in[i]);
       }
-      narrow.at(x, y) = rgb((red + half) / count, (green + half) / count, (blue + half) / count);
+      out.at(x, top + y) = rgb((red + half) / count, (green + half) / count, (blue + half) / count);
     }
   }
+}
+
+Picture narrowColumns(const Picture& picture, int factor) {
+  Picture narrow(picture.width / factor, picture.height);
+  narrowColumnsInto(picture.pixels.data(), picture.width, picture.height, factor, narrow, 0);
   return narrow;
 }
 

@@ -2,6 +2,8 @@
 // in, and every K columns averaged into one on the way out.
 #pragma once
 
+#include <cstdint>
+
 #include "picture.h"
 
 namespace veldot::cli {
@@ -14,5 +16,10 @@ Picture widenColumns(const Picture& picture, int factor);
 // aligned groups undoes widenColumns exactly, so a row that repeats a widened strip at factor
 // times its period comes out as the strip repeated at its own period.
 Picture narrowColumns(const Picture& picture, int factor);
+
+// The same for height rows of width pixels at rows (width a multiple of factor), written into
+// rows top.. of out, which is width / factor wide.
+void narrowColumnsInto(const uint32_t* rows, int width, int height, int factor, Picture& out,
+                       int top);
 
 }  // namespace veldot::cli

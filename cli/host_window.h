@@ -24,6 +24,8 @@ class HostWindow {
   HDC dc() const { return PlatformWindowDC(window_); }
 
   uint32_t& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  // The window's pixels, row-major, all 32 bits of each.
+  const uint32_t* pixels() const { return pixels_; }
 
   // Copies picture in with its top-left pixel at (left, top); it must fit.
   void draw(const Picture& picture, int left, int top);

@@ -1,6 +1,7 @@
 #include "stereogram.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "column_filter.h"
 #include "depth_levels.h"
@@ -34,8 +35,10 @@ void paintBand(HostWindow& window, const Picture& strip, const std::vector<int16
   for (int y = 0; y < window.height(); ++y) {
     for (int x = 0; x < strip.width; ++x) window.at(x, y) = strip.at(x, top + y);
     const int16_t* row = &levels[static_cast<std::size_t>(top + y) * depthWidth];
-    for (int x = 0; x < depthWidth * factor; ++x) {
-      window.at(strip.width + x, y) = levelColour(row[x / factor]);
+    uint32_t* out = &window.at(strip.width, y);
+    for (int x = 0; x < depthWidth; ++x) {
+      const uint32_t colour = levelColour(row[x]);
+      for (int i = 0; i < factor; ++i) *out++ = colour;
     }
   }
 }
@@ -55,12 +58,14 @@ Picture renderLevels(const std::vector<int16_t>& levels, int depthWidth, int hei
   const int windowWidth = wide.stripWidth + depthWidth * oversample;
   const int bandHeight = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));
   Picture stereogram(settings.stripWidth + depthWidth, height);
+  // One window serves every band of its height: each band repaints all of its pixels.
+  std::optional<HostWindow> window;
   for (int top = 0; top < height; top += bandHeight) {
-    HostWindow window(windowWidth, std::min(bandHeight, height - top));
-    paintBand(window, strip, levels, depthWidth, top, oversample);
-    runRenderer(window, wide, levelColours);
-    const Picture band = narrowColumns(window.picture(), oversample);
-    std::copy(band.pixels.begin(), band.pixels.end(), &stereogram.at(0, top));
+    const int rows = std::min(bandHeight, height - top);
+    if (!window || window->height() != rows) window.emplace(windowWidth, rows);
+    paintBand(*window, strip, levels, depthWidth, top, oversample);
+    runRenderer(*window, wide, levelColours);
+    narrowColumnsInto(window->pixels(), windowWidth, rows, oversample, stereogram, top);
   }
   return stereogram;
 }
