@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "column_filter.h"
 #include "default_settings.h"
 #include "depth_levels.h"
 #include "failure.h"
@@ -190,6 +192,54 @@ TEST(PictureGolden, GivingTheDepthMapAwayRendersTheSameStereogram) {
   Image given = depth;
   EXPECT_EQ(veldot::cli::renderStereogram(std::move(given), settings, key, false).pixels,
             kept.pixels);
+}
+
+// A dome over a slope, so every band of rows holds depth.
+Image domeOverSlope(int width, int height) {
+  Image depth(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - width / 2;
+      const int dy = (y % 400) - 200;
+      const int dome = std::max(0, 40000 - dx * dx - dy * dy);
+      const auto v = static_cast<uint16_t>(std::min(65535, dome + x * 7));
+      depth.at(x, y) = Rgba16{v, v, v, 0xFFFF};
+    }
+  }
+  return depth;
+}
+
+TEST(PictureGolden, RendersTheSameStereogramsAtEveryOversampling) {
+  struct Case {
+    int width, height, oversample;
+    bool invert;
+    std::vector<uint32_t> dots;
+  };
+  const Case cases[] = {
+      {300, 60, 1, false, {0, 0xFFFFFF}},
+      {300, 60, 2, true, {0, 0xFFFFFF}},
+      {300, 60, 3, false, spread(8, 0x1F2E3D)},
+      {301, 45, 8, false, {0, 0xFFFFFF}},
+      {240, 33, 5, true, spread(300, 7)},
+      {3000, 2800, 1, false, {0, 0xFFFFFF}},  // three bands of rows, the last one shorter
+  };
+  for (const Case& c : cases) {
+    const Image depth = domeOverSlope(c.width, c.height);
+    const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
+    const veldot::cli::KeyStrip key{c.dots, {}};
+    ASSERT_EQ(veldot::cli::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels,
+              before::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels)
+        << c.width << "x" << c.height << " oversampled " << c.oversample;
+  }
+}
+
+TEST(PictureGolden, NarrowsColumnsAlike) {
+  for (int factor : {1, 2, 3, 8}) {
+    const Picture wide = runsOf(spread(300, 0x010203), 24 * factor, 7, 3, 40u + factor);
+    ASSERT_EQ(veldot::cli::narrowColumns(wide, factor).pixels,
+              before::narrowColumns(wide, factor).pixels)
+        << factor;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "picture.h"
 #include "png_layout.h"
 #include "png_writer.h"
+#include "render_settings.h"
+#include "stereogram.h"
 
 namespace before {
 
@@ -19,5 +21,11 @@ std::vector<uint8_t> encodePng(const veldot::cli::Picture& picture,
                                const veldot::cli::PngWriteOptions& options = {});
 uint32_t nearnessOf(const veldot::cli::Rgba16& pixel, bool invert);
 std::vector<int16_t> depthLevels(const veldot::cli::Image& depth, int levelCount, bool invert);
+veldot::cli::Picture widenColumns(const veldot::cli::Picture& picture, int factor);
+veldot::cli::Picture narrowColumns(const veldot::cli::Picture& picture, int factor);
+veldot::cli::Picture renderStereogram(const veldot::cli::Image& depth,
+                                      const veldot::cli::RenderSettings& settings,
+                                      const veldot::cli::KeyStrip& key, bool invert,
+                                      int oversample);
 
 }  // namespace before
