@@ -1,7 +1,7 @@
 // The command end to end on the demo scene's depth map as a PNG file: reading it, rendering the
 // stereogram with the command's defaults, and writing it as a PNG, each timed on its own by the
 // wall clock (writing waits for the disk), and the whole `veldot render` process. Pixels are the
-// stereogram's, key strip included.
+// stereogram's, key strip included (the command renders it oversampled, several times as wide).
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +11,7 @@
 #include "default_settings.h"
 #include "floor_pass.h"
 #include "image_reader.h"
+#include "oversampling.h"
 #include "png_writer.h"
 #include "render_limits.h"
 #include "stereogram.h"
@@ -29,11 +30,14 @@ namespace {
 
 namespace cli = veldot::cli;
 
+// As `veldot render` does it with its defaults: their settings and oversampling, black and white
+// dots.
 cli::Picture render(const cli::Image& depth) {
   const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
   cli::checkRenderSettings(settings);
   const cli::KeyStrip key{{0x00000000u, 0x00FFFFFFu}, std::nullopt};
-  return cli::renderStereogram(depth, settings, key, false);
+  return cli::renderStereogram(depth, settings, key, false,
+                               cli::bestOversample(settings, depth.width));
 }
 
 // Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
