@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <new>
 #include <stdexcept>
@@ -87,7 +88,8 @@ void packRow(const Picture& picture, int y, const PngLayout& layout, ColourSlots
 struct Encoding {
   const Picture* picture;
   const PngLayout* layout;
-  const PngWriteOptions* options;
+  int level;
+  bool filter;
   const png_color* palette;
   uint8_t* row;
   ColourSlots* samples;
@@ -103,11 +105,8 @@ bool encode(png_structp png, png_infop info, const Encoding* job) {
   if (layout.type == PngColourType::kPalette) {
     png_set_PLTE(png, info, job->palette, static_cast<int>(layout.palette.size()));
   }
-  // Palette and sub-byte rows are never filtered: filters gain nothing on them.
-  const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
-  png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 deep && job->options->filterRows ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
-  png_set_compression_level(png, job->options->compressionLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, job->filter ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+  png_set_compression_level(png, job->level);
   png_write_info(png, info);
   for (int y = 0; y < job->picture->height; ++y) {
     packRow(*job->picture, y, layout, *job->samples, job->row);
@@ -137,8 +136,11 @@ class WriteStruct {
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& options) {
-  const PngLayout layout = choosePngLayout(picture);
+namespace {
+
+// The file for picture in layout, at zlib level with or without adaptive row filters.
+std::vector<uint8_t> encodeWith(const Picture& picture, const PngLayout& layout, int level,
+                                bool filter) {
   std::vector<png_color> palette;
   for (uint32_t colour : layout.palette) {
     palette.push_back(png_color{static_cast<png_byte>(redOf(colour)),
@@ -156,13 +158,41 @@ std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& op
   Sink sink{&bytes, false};
   png_set_write_fn(writer.png(), &sink, writeToSink, flushSink);
   ColourSlots samples;
-  const Encoding job{&picture, &layout, &options, palette.data(), row.data(), &samples};
+  const Encoding job{&picture, &layout, level, filter, palette.data(), row.data(), &samples};
   if (!encode(writer.png(), writer.info(), &job)) {
     if (sink.outOfMemory) throw std::bad_alloc();
     throw std::logic_error("libpng refused a " + std::to_string(picture.width) + "x" +
                            std::to_string(picture.height) + " picture");
   }
   return bytes;
+}
+
+constexpr int kTrialRows = 32;
+
+// Whether adaptive filtering makes 8-bit rows smaller, judged on a band of rows from the middle
+// of the picture (its top may be a band of guide dots).
+bool filtersPay(const Picture& picture, const PngLayout& layout, int level) {
+  const int rows = std::min(picture.height, kTrialRows);
+  Picture band(picture.width, rows);
+  const auto first = picture.pixels.begin() +
+                     static_cast<std::ptrdiff_t>((picture.height - rows) / 2) * picture.width;
+  std::copy(first, first + static_cast<std::ptrdiff_t>(band.pixels.size()), band.pixels.begin());
+  return encodeWith(band, layout, level, true).size() <
+         encodeWith(band, layout, level, false).size();
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& options) {
+  const PngLayout layout = choosePngLayout(picture);
+  // Palette and sub-byte rows are never filtered: filters gain nothing on them.
+  const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
+  if (!deep) return encodeWith(picture, layout, options.compressionLevel, false);
+  const bool filter = options.tryFilters ? filtersPay(picture, layout, options.deepCompressionLevel)
+                                         : options.filterRows;
+  return encodeWith(picture, layout,
+                    filter ? options.filteredCompressionLevel : options.deepCompressionLevel,
+                    filter);
 }
 
 }  // namespace veldot::cli
