@@ -12,6 +12,7 @@
 #include "default_settings.h"
 #include "depth_levels.h"
 #include "failure.h"
+#include "png_layout.h"
 #include "png_reader.h"
 #include "png_writer.h"
 #include "reference/cli_before.h"
@@ -47,6 +48,21 @@ std::vector<uint32_t> spread(int count, uint32_t step) {
   return colours;
 }
 
+// The reference's bytes for picture at the settings the present writer uses: level 4 without
+// filters for palette and narrow grey rows; for 8-bit grey and RGB rows level 3 without filters
+// or level 6 with them, as the trial decides, so either file will do.
+void expectSameBytes(const Picture& picture, const std::string& what) {
+  const std::vector<uint8_t> ours = veldot::cli::encodePng(picture);
+  const veldot::cli::PngLayout layout = veldot::cli::choosePngLayout(picture);
+  if (layout.bitDepth != 8 || layout.type == veldot::cli::PngColourType::kPalette) {
+    ASSERT_EQ(ours, before::encodePng(picture)) << what;
+    return;
+  }
+  const auto plain = before::encodePng(picture, veldot::cli::PngWriteOptions{3, false});
+  const auto filtered = before::encodePng(picture, veldot::cli::PngWriteOptions{6, true});
+  ASSERT_TRUE(ours == plain || ours == filtered) << what;
+}
+
 TEST(PictureGolden, WritesTheSameBytes) {
   const std::vector<uint32_t> palettes[] = {
       {0x000000, 0xFFFFFF},  {0x000000},
@@ -60,12 +76,26 @@ TEST(PictureGolden, WritesTheSameBytes) {
   for (const auto& colours : palettes) {
     for (int width : {1, 7, 8, 9, 17, 300}) {
       for (int longestRun : {1, 3, 40}) {
-        const Picture picture = runsOf(colours, width, 5, longestRun, ++seed);
-        ASSERT_EQ(veldot::cli::encodePng(picture), before::encodePng(picture))
-            << colours.size() << " colours, width " << width << ", runs " << longestRun;
+        expectSameBytes(runsOf(colours, width, 5, longestRun, ++seed),
+                        std::to_string(colours.size()) + " colours, width " +
+                            std::to_string(width) + ", runs " + std::to_string(longestRun));
       }
     }
   }
+}
+
+TEST(PictureGolden, FiltersSmoothColourRowsAndNotRandomOnes) {
+  Picture smooth(300, 64);
+  for (int y = 0; y < smooth.height; ++y) {
+    for (int x = 0; x < smooth.width; ++x) {
+      smooth.at(x, y) = veldot::cli::rgb(x * 255 / 299, y * 4, (x + y) % 256);
+    }
+  }
+  EXPECT_EQ(veldot::cli::encodePng(smooth),
+            before::encodePng(smooth, veldot::cli::PngWriteOptions{6, true}));
+  const Picture noise = runsOf(spread(900, 0x13579B), 300, 64, 1, 9);
+  EXPECT_EQ(veldot::cli::encodePng(noise),
+            before::encodePng(noise, veldot::cli::PngWriteOptions{3, false}));
 }
 
 TEST(PictureGolden, WritesTheSameBytesForStereograms) {
@@ -79,8 +109,11 @@ TEST(PictureGolden, WritesTheSameBytesForStereograms) {
   const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
   for (const auto& dots :
        {std::vector<uint32_t>{0, 0xFFFFFF}, spread(8, 0x1F2E3D), spread(300, 7)}) {
-    const Picture stereogram = veldot::cli::renderStereogram(depth, settings, {dots, {}}, false);
-    ASSERT_EQ(veldot::cli::encodePng(stereogram), before::encodePng(stereogram)) << dots.size();
+    for (int oversample : {1, 3}) {
+      expectSameBytes(
+          veldot::cli::renderStereogram(depth, settings, {dots, {}}, false, oversample),
+          std::to_string(dots.size()) + " dots, oversampled " + std::to_string(oversample));
+    }
   }
 }
 
