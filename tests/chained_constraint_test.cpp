@@ -168,12 +168,7 @@ TEST_F(ChainedConstraint, WritesEachRowRightToLeftAfterAllItsReads) {
       for (int16_t x = c.width - 1; x >= 0; --x) expected.push_back({CallKind::SetPixel, x, y});
     }
     EXPECT_EQ(doit2(window, c.stripWidth, 1), c.height);
-    ASSERT_EQ(window.calls.size(), expected.size()) << c.width << "/" << c.stripWidth;
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(window.calls[i].kind, expected[i].kind) << i;
-      EXPECT_EQ(window.calls[i].x, expected[i].x) << i;
-      EXPECT_EQ(window.calls[i].y, expected[i].y) << i;
-    }
+    EXPECT_EQ(fake::withoutColours(window.calls), expected) << c.width << "/" << c.stripWidth;
   }
 }
 

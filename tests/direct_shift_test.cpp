@@ -88,12 +88,7 @@ TEST_F(DirectShift, ReadsTheStripThenReadsEachDepthPixelJustBeforeWritingIt) {
       }
     }
     EXPECT_EQ(doit(window, c.stripWidth, rows::levelTable(1)), c.height);
-    ASSERT_EQ(window.calls.size(), expected.size()) << c.width << "/" << c.stripWidth;
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(window.calls[i].kind, expected[i].kind) << i;
-      EXPECT_EQ(window.calls[i].x, expected[i].x) << i;
-      EXPECT_EQ(window.calls[i].y, expected[i].y) << i;
-    }
+    EXPECT_EQ(fake::withoutColours(window.calls), expected) << c.width << "/" << c.stripWidth;
   }
 }
 

@@ -31,6 +31,11 @@ std::vector<Call> Window::callsOf(CallKind kind) const {
   return result;
 }
 
+std::vector<Call> withoutColours(std::vector<Call> calls) {
+  for (Call& call : calls) call.color = 0;
+  return calls;
+}
+
 Kernel& kernel() {
   static Kernel theKernel;
   return theKernel;

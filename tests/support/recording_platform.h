@@ -22,6 +22,9 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
+// The calls with their colours left out, for comparing the order of reads and writes alone.
+std::vector<Call> withoutColours(std::vector<Call> calls);
+
 // A window and its device context in one. Reads outside it give PLATFORM_INVALID_COLOR, writes
 // outside it are logged and dropped.
 class Window {
