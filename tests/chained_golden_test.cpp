@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "reference/chained_constraint_before.h"
+#include "reference/chained_constraint.h"
 #include "support/golden.h"
 #include "veldot.h"
 
@@ -22,7 +22,7 @@ void expectSame(int16_t width, int16_t height, int16_t stripWidth, int16_t level
         return DOIT2(window.hwnd(), window.hdc(), levels, stripWidth, levelCount);
       },
       [&](fake::Window& window, const COLORREF* levels) {
-        return before::renderChainedConstraint(window.hwnd(), window.hdc(), levels, stripWidth,
+        return reference::renderChainedConstraint(window.hwnd(), window.hdc(), levels, stripWidth,
                                                levelCount);
       });
 }

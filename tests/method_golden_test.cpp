@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "reference/method_renderer_before.h"
+#include "reference/method_renderer.h"
 #include "support/golden.h"
 #include "veldot.h"
 
@@ -63,7 +63,7 @@ TEST(MethodGolden, EveryMethodMatchesTheReference) {
                           c.depthDivisor);
           },
           [&](fake::Window& window, const COLORREF* levels) {
-            return before::renderMethods(window.hwnd(), window.hdc(), levels, c.stripWidth,
+            return reference::renderMethods(window.hwnd(), window.hdc(), levels, c.stripWidth,
                                          c.levelCount, method, c.depthDivisor);
           });
     }
@@ -92,7 +92,7 @@ TEST(MethodGolden, RandomArgumentsMatchTheReference) {
           return RDSGEN(window.hwnd(), window.hdc(), table, strip, levels, method, divisor);
         },
         [&](fake::Window& window, const COLORREF* table) {
-          return before::renderMethods(window.hwnd(), window.hdc(), table, strip, levels, method,
+          return reference::renderMethods(window.hwnd(), window.hdc(), table, strip, levels, method,
                                        divisor);
         });
   }

@@ -15,7 +15,7 @@
 #include "png_layout.h"
 #include "png_reader.h"
 #include "png_writer.h"
-#include "reference/cli_before.h"
+#include "reference/cli.h"
 #include "stereogram.h"
 #include "support/png_fixture.h"
 
@@ -55,11 +55,11 @@ void expectSameBytes(const Picture& picture, const std::string& what) {
   const std::vector<uint8_t> ours = veldot::cli::encodePng(picture);
   const veldot::cli::PngLayout layout = veldot::cli::choosePngLayout(picture);
   if (layout.bitDepth != 8 || layout.type == veldot::cli::PngColourType::kPalette) {
-    ASSERT_EQ(ours, before::encodePng(picture)) << what;
+    ASSERT_EQ(ours, reference::encodePng(picture)) << what;
     return;
   }
-  const auto plain = before::encodePng(picture, veldot::cli::PngWriteOptions{3, false});
-  const auto filtered = before::encodePng(picture, veldot::cli::PngWriteOptions{6, true});
+  const auto plain = reference::encodePng(picture, veldot::cli::PngWriteOptions{3, false});
+  const auto filtered = reference::encodePng(picture, veldot::cli::PngWriteOptions{6, true});
   ASSERT_TRUE(ours == plain || ours == filtered) << what;
 }
 
@@ -92,10 +92,10 @@ TEST(PictureGolden, FiltersSmoothColourRowsAndNotRandomOnes) {
     }
   }
   EXPECT_EQ(veldot::cli::encodePng(smooth),
-            before::encodePng(smooth, veldot::cli::PngWriteOptions{6, true}));
+            reference::encodePng(smooth, veldot::cli::PngWriteOptions{6, true}));
   const Picture noise = runsOf(spread(900, 0x13579B), 300, 64, 1, 9);
   EXPECT_EQ(veldot::cli::encodePng(noise),
-            before::encodePng(noise, veldot::cli::PngWriteOptions{3, false}));
+            reference::encodePng(noise, veldot::cli::PngWriteOptions{3, false}));
 }
 
 TEST(PictureGolden, WritesTheSameBytesForStereograms) {
@@ -145,7 +145,7 @@ std::string failureOf(const std::vector<uint8_t>& bytes, bool present) {
     if (present) {
       veldot::cli::decodePng(bytes, "x.png");
     } else {
-      before::decodePng(bytes, "x.png");
+      reference::decodePng(bytes, "x.png");
     }
   } catch (const veldot::cli::Failure& failure) {
     return failure.what();
@@ -170,7 +170,7 @@ TEST(PictureGolden, ReadsTheSamePicturesAndFailures) {
         const std::vector<uint8_t> file =
             fixture::encodePng(planOf(kind, width, 9, interlaced, ++seed));
         const Image ours = veldot::cli::decodePng(file, "x.png");
-        const Image theirs = before::decodePng(file, "x.png");
+        const Image theirs = reference::decodePng(file, "x.png");
         ASSERT_EQ(ours.width, theirs.width);
         ASSERT_EQ(ours.height, theirs.height);
         ASSERT_EQ(ours.pixels, theirs.pixels)
@@ -207,7 +207,7 @@ TEST(PictureGolden, CutsTheSameDepthLevels) {
   for (int levelCount : {1, 2, 25, 255, 32767}) {
     for (bool invert : {false, true}) {
       ASSERT_EQ(veldot::cli::depthLevels(depth, levelCount, invert),
-                before::depthLevels(depth, levelCount, invert))
+                reference::depthLevels(depth, levelCount, invert))
           << levelCount << " " << invert;
     }
   }
@@ -261,7 +261,7 @@ TEST(PictureGolden, RendersTheSameStereogramsAtEveryOversampling) {
     const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
     const veldot::cli::KeyStrip key{c.dots, {}};
     ASSERT_EQ(veldot::cli::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels,
-              before::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels)
+              reference::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels)
         << c.width << "x" << c.height << " oversampled " << c.oversample;
   }
 }
@@ -270,7 +270,7 @@ TEST(PictureGolden, NarrowsColumnsAlike) {
   for (int factor : {1, 2, 3, 8}) {
     const Picture wide = runsOf(spread(300, 0x010203), 24 * factor, 7, 3, 40u + factor);
     ASSERT_EQ(veldot::cli::narrowColumns(wide, factor).pixels,
-              before::narrowColumns(wide, factor).pixels)
+              reference::narrowColumns(wide, factor).pixels)
         << factor;
   }
 }

@@ -1,7 +1,7 @@
 // RDSGEN as it stood before its hot paths were reworked, kept verbatim (in a namespace of its
 // own) so the golden tests can hold the present renderer to exactly the same pixels, the same
 // calls in the same order and the same row arrays on any arguments.
-#include "reference/method_renderer_before.h"
+#include "reference/method_renderer.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@
 #include "frame/work_meter.h"
 #include "pattern/level_lookup.h"
 
-namespace before {
+namespace reference {
 
 using namespace veldot;
 
@@ -216,4 +216,4 @@ int16_t renderMethods(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t s
   });
 }
 
-}  // namespace before
+}  // namespace reference

@@ -10,9 +10,9 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
-#include "reference/cli_before.h"
+#include "reference/cli.h"
 
-namespace before {
+namespace reference {
 
 using namespace veldot::cli;
 
@@ -78,7 +78,7 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
   const RenderSettings wide = oversampledSettings(settings, oversample);
   // Painted at its own width and each dot widened, so the dots keep their size.
   const Picture strip =
-      before::widenColumns(keyStripPicture(key, settings.stripWidth, depth.height), oversample);
+      reference::widenColumns(keyStripPicture(key, settings.stripWidth, depth.height), oversample);
   const std::vector<int16_t> levels = veldot::cli::depthLevels(depth, wide.levelCount, invert);
   const std::vector<uint32_t> levelColours = levelColourTable(wide.levelCount);
   const int windowWidth = wide.stripWidth + depth.width * oversample;
@@ -88,10 +88,10 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
     HostWindow window(windowWidth, std::min(bandHeight, depth.height - top));
     paintBand(window, strip, levels, depth.width, top, oversample);
     runRenderer(window, wide, levelColours);
-    const Picture band = before::narrowColumns(window.picture(), oversample);
+    const Picture band = reference::narrowColumns(window.picture(), oversample);
     std::copy(band.pixels.begin(), band.pixels.end(), &stereogram.at(0, top));
   }
   return stereogram;
 }
 
-}  // namespace before
+}  // namespace reference

@@ -1,7 +1,7 @@
 // DOIT2 as it stood before its hot paths were reworked, kept verbatim (in a namespace of its own)
 // so the golden tests can hold the present renderer to exactly the same pixels, the same calls in
 // the same order and the same row arrays on any arguments.
-#include "reference/chained_constraint_before.h"
+#include "reference/chained_constraint.h"
 
 #include "arith/word16.h"
 #include "frame/surface/row_frame.h"
@@ -9,7 +9,7 @@
 #include "frame/work_meter.h"
 #include "pattern/level_lookup.h"
 
-namespace before {
+namespace reference {
 
 using namespace veldot;
 
@@ -106,4 +106,4 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
   });
 }
 
-}  // namespace before
+}  // namespace reference

@@ -1,4 +1,4 @@
-// The command's picture code before its hot paths were reworked: the golden tests' reference.
+// The command's picture code, written plainly step for step: the reference the golden tests hold the fast code to.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "render_settings.h"
 #include "stereogram.h"
 
-namespace before {
+namespace reference {
 
 veldot::cli::Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name);
 veldot::cli::PngLayout choosePngLayout(const veldot::cli::Picture& picture);
@@ -28,4 +28,4 @@ veldot::cli::Picture renderStereogram(const veldot::cli::Image& depth,
                                       const veldot::cli::KeyStrip& key, bool invert,
                                       int oversample);
 
-}  // namespace before
+}  // namespace reference

@@ -1,8 +1,8 @@
 // The depth-level cut as it stood before its hot paths were reworked, kept verbatim (in a namespace
 // of its own) so the golden tests can hold the present code to exactly the same results.
-#include "reference/cli_before.h"
+#include "reference/cli.h"
 
-namespace before {
+namespace reference {
 
 using namespace veldot::cli;
 
@@ -17,10 +17,10 @@ std::vector<int16_t> depthLevels(const Image& depth, int levelCount, bool invert
   levels.reserve(depth.pixels.size());
   for (const Rgba16& pixel : depth.pixels) {
     const uint32_t band =
-        before::nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
+        reference::nearnessOf(pixel, invert) * static_cast<uint32_t>(levelCount) >> 16;
     levels.push_back(static_cast<int16_t>(band));
   }
   return levels;
 }
 
-}  // namespace before
+}  // namespace reference

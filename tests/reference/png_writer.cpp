@@ -1,7 +1,7 @@
 // The PNG writer and its choice of layout as it stood before its hot paths were reworked, kept
 // verbatim (in a namespace of its own) so the golden tests can hold the present code to exactly the
 // same results.
-#include "reference/cli_before.h"
+#include "reference/cli.h"
 
 #include <png.h>
 
@@ -14,7 +14,7 @@
 #include "png_layout.h"
 #include "png_writer.h"
 
-namespace before {
+namespace reference {
 
 using namespace veldot::cli;
 
@@ -89,9 +89,9 @@ uint32_t pngSampleOf(uint32_t colour, const PngLayout& layout) {
   return colour;
 }
 
-}  // namespace before
+}  // namespace reference
 
-namespace before {
+namespace reference {
 
 using namespace veldot::cli;
 
@@ -146,13 +146,13 @@ void packRow(const Picture& picture, int y, const PngLayout& layout, uint8_t* ou
   }
   const int depth = layout.bitDepth;
   uint32_t lastColour = pixels[0];
-  uint32_t lastSample = before::pngSampleOf(lastColour, layout);
+  uint32_t lastSample = reference::pngSampleOf(lastColour, layout);
   unsigned accumulator = 0;
   int filled = 0;
   for (int x = 0; x < picture.width; ++x) {
     if (pixels[x] != lastColour) {
       lastColour = pixels[x];
-      lastSample = before::pngSampleOf(lastColour, layout);
+      lastSample = reference::pngSampleOf(lastColour, layout);
     }
     accumulator = accumulator << depth | lastSample;
     filled += depth;
@@ -218,7 +218,7 @@ class WriteStruct {
 }  // namespace
 
 std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& options) {
-  const PngLayout layout = before::choosePngLayout(picture);
+  const PngLayout layout = reference::choosePngLayout(picture);
   std::vector<png_color> palette;
   for (uint32_t colour : layout.palette) {
     palette.push_back(png_color{static_cast<png_byte>(redOf(colour)),
@@ -244,4 +244,4 @@ std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& op
   return bytes;
 }
 
-}  // namespace before
+}  // namespace reference

@@ -1,13 +1,13 @@
-// DOIT2 before its hot paths were reworked: the golden tests' reference.
+// DOIT2, written plainly step for step: the reference the golden tests hold the fast code to.
 #pragma once
 
 #include <cstdint>
 
 #include "veldot.h"
 
-namespace before {
+namespace reference {
 
 int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,
                                 int16_t levelCount);
 
-}  // namespace before
+}  // namespace reference

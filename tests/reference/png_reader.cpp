@@ -1,6 +1,6 @@
 // The PNG reader as it stood before its hot paths were reworked, kept verbatim (in a namespace of
 // its own) so the golden tests can hold the present code to exactly the same results.
-#include "reference/cli_before.h"
+#include "reference/cli.h"
 
 #include <png.h>
 #include "failure.h"
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace before {
+namespace reference {
 
 using namespace veldot::cli;
 
@@ -146,4 +146,4 @@ Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
   return image;
 }
 
-}  // namespace before
+}  // namespace reference

@@ -1,13 +1,13 @@
-// RDSGEN before its hot paths were reworked: the golden tests' reference.
+// RDSGEN, written plainly step for step: the reference the golden tests hold the fast code to.
 #pragma once
 
 #include <cstdint>
 
 #include "veldot.h"
 
-namespace before {
+namespace reference {
 
 int16_t renderMethods(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t stripWidth,
                       int16_t levelCount, int16_t method, int16_t depthDivisor);
 
-}  // namespace before
+}  // namespace reference
