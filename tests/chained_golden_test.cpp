@@ -23,7 +23,7 @@ void expectSame(int16_t width, int16_t height, int16_t stripWidth, int16_t level
       },
       [&](fake::Window& window, const COLORREF* levels) {
         return reference::renderChainedConstraint(window.hwnd(), window.hdc(), levels, stripWidth,
-                                               levelCount);
+                                                  levelCount);
       });
 }
 

@@ -64,7 +64,7 @@ TEST(MethodGolden, EveryMethodMatchesTheReference) {
           },
           [&](fake::Window& window, const COLORREF* levels) {
             return reference::renderMethods(window.hwnd(), window.hdc(), levels, c.stripWidth,
-                                         c.levelCount, method, c.depthDivisor);
+                                            c.levelCount, method, c.depthDivisor);
           });
     }
   }
@@ -93,7 +93,7 @@ TEST(MethodGolden, RandomArgumentsMatchTheReference) {
         },
         [&](fake::Window& window, const COLORREF* table) {
           return reference::renderMethods(window.hwnd(), window.hdc(), table, strip, levels, method,
-                                       divisor);
+                                          divisor);
         });
   }
 }

@@ -1,4 +1,5 @@
-// The command's picture code, written plainly step for step: the reference the golden tests hold the fast code to.
+// The command's picture code, written plainly step for step: the reference the golden tests hold
+// the fast code to.
 #pragma once
 
 #include <cstdint>
