@@ -7,6 +7,7 @@
 #include "colour_list.h"
 #include "default_settings.h"
 #include "demo_scene.h"
+#include "eight_bit_picture.h"
 #include "failure.h"
 #include "guide_dots.h"
 #include "image_reader.h"
@@ -117,16 +118,6 @@ std::vector<uint32_t> levelColourList(const std::string& text) {
   return colours;
 }
 
-// The picture's 8-bit colours, as the renderers wrote them.
-Picture eightBitPicture(const Image& image) {
-  Picture picture(image.width, image.height);
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    const Rgba16& pixel = image.pixels[i];
-    picture.pixels[i] = rgb(pixel.r >> 8, pixel.g >> 8, pixel.b >> 8);
-  }
-  return picture;
-}
-
 }  // namespace
 
 void runRender(const std::string& depthPath, const StereogramOptions& options) {
@@ -143,7 +134,7 @@ void runApply(const ApplyOptions& options) {
   const std::vector<uint32_t> levelColours = levelColourList(options.levelColours);
   given.stripWidth = parseWholeNumber(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
   given.levelCount = static_cast<int>(std::min<std::size_t>(levelColours.size(), 32768));
-  const Image picture = readImage(options.input);
+  const Picture picture = eightBitPicture(readImage(options.input));
   const RenderSettings settings = completeSettings(given, picture.width - *given.stripWidth);
   checkRenderSettings(settings);
   checkWindowSize(options.input, picture.width, picture.height, settings.stripWidth);

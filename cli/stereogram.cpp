@@ -89,15 +89,10 @@ Picture renderStereogram(Image&& depth, const RenderSettings& settings, const Ke
   return renderLevels(levels, width, height, settings, key, oversample);
 }
 
-Picture renderInPlace(const Image& picture, const RenderSettings& settings,
+Picture renderInPlace(const Picture& picture, const RenderSettings& settings,
                       const std::vector<uint32_t>& levelColours) {
   HostWindow window(picture.width, picture.height);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgba16& pixel = picture.at(x, y);
-      window.at(x, y) = rgb(pixel.r >> 8, pixel.g >> 8, pixel.b >> 8);
-    }
-  }
+  window.draw(picture, 0, 0);
   runRenderer(window, settings, levelColours);
   return window.picture();
 }

@@ -34,10 +34,10 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
 Picture renderStereogram(Image&& depth, const RenderSettings& settings, const KeyStrip& key,
                          bool invert, int oversample = 1);
 
-// picture as the library sees a host's window, rendered in place: its 8-bit colours (high byte
-// 0) are the pixels, levelColours (settings.levelCount of them, high byte 0) the level table.
-// The same preconditions hold.
-Picture renderInPlace(const Image& picture, const RenderSettings& settings,
+// picture as the library sees a host's window, rendered in place: its colours (high byte 0) are
+// the pixels, levelColours (settings.levelCount of them, high byte 0) the level table. The same
+// preconditions hold.
+Picture renderInPlace(const Picture& picture, const RenderSettings& settings,
                       const std::vector<uint32_t>& levelColours);
 
 }  // namespace veldot::cli
