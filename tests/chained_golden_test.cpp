@@ -42,19 +42,16 @@ TEST(ChainedGolden, ListedArgumentsMatchTheReference) {
 }
 
 TEST(ChainedGolden, RandomArgumentsMatchTheReference) {
-  std::mt19937 random(77);
-  auto pick = [&random](std::initializer_list<int> values) {
-    return static_cast<int16_t>(*(values.begin() + random() % values.size()));
-  };
+  golden::ArgumentDraw random(77);
   for (uint32_t draw = 0; draw < 400; ++draw) {
-    const auto width = static_cast<int16_t>(random() % 260);
-    const auto height = static_cast<int16_t>(1 + random() % 3);
-    const int16_t strip =
-        random() % 4 == 0 ? pick({-3, 0, 1, 2, 300}) : static_cast<int16_t>(1 + random() % 64);
+    const int16_t width = random.width();
+    const int16_t height = random.height();
+    const int16_t strip = random.stripWidth();
     const int16_t levels =
-        random() % 4 == 0
-            ? pick({-2, 0, 1, 70, 3000})
-            : static_cast<int16_t>(1 + random() % static_cast<uint32_t>(strip > 0 ? strip + 2 : 3));
+        random.next() % 4 == 0
+            ? random.pick({-2, 0, 1, 70, 3000})
+            : static_cast<int16_t>(1 + random.next() %
+                                           static_cast<uint32_t>(strip > 0 ? strip + 2 : 3));
     expectSame(width, height, strip, levels, 1000 + draw);
   }
 }

@@ -72,19 +72,16 @@ TEST(MethodGolden, EveryMethodMatchesTheReference) {
 
 // Arguments drawn at random over the whole range each argument's handling distinguishes.
 TEST(MethodGolden, RandomArgumentsMatchTheReference) {
-  std::mt19937 random(20240611);
-  auto pick = [&random](std::initializer_list<int> values) {
-    return static_cast<int16_t>(*(values.begin() + random() % values.size()));
-  };
+  golden::ArgumentDraw random(20240611);
   for (uint32_t draw = 0; draw < 400; ++draw) {
-    const auto width = static_cast<int16_t>(random() % 260);
-    const auto height = static_cast<int16_t>(1 + random() % 3);
-    const int16_t strip =
-        random() % 4 == 0 ? pick({-3, 0, 1, 2, 300}) : static_cast<int16_t>(1 + random() % 64);
-    const int16_t levels =
-        random() % 4 == 0 ? pick({-2, 0, 1, 700, 3000}) : static_cast<int16_t>(1 + random() % 130);
-    const int16_t divisor = random() % 5 == 0 ? pick({-2, 0, 9, 40}) : pick({1, 1, 2, 3});
-    const int16_t method = pick({1, 2, 3, 3, 3, 0});
+    const int16_t width = random.width();
+    const int16_t height = random.height();
+    const int16_t strip = random.stripWidth();
+    const int16_t levels = random.next() % 4 == 0 ? random.pick({-2, 0, 1, 700, 3000})
+                                                  : static_cast<int16_t>(1 + random.next() % 130);
+    const int16_t divisor =
+        random.next() % 5 == 0 ? random.pick({-2, 0, 9, 40}) : random.pick({1, 1, 2, 3});
+    const int16_t method = random.pick({1, 2, 3, 3, 3, 0});
     SCOPED_TRACE("draw " + std::to_string(draw));
     golden::expectSameAsReference(
         golden::Scene{width, height, strip, levels, draw},

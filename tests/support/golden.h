@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,6 +27,26 @@ struct Scene {
   int16_t stripWidth;  // how much of each row holds strip letters
   int16_t levelCount;  // the table's size; the scene also uses colours in no entry
   uint32_t seed;
+};
+
+// Random arguments over the ranges the renderers' handling distinguishes: mostly ordinary values,
+// now and then one at or past a limit.
+class ArgumentDraw {
+ public:
+  explicit ArgumentDraw(uint32_t seed) : random_(seed) {}
+
+  uint32_t next() { return random_(); }
+  int16_t pick(std::initializer_list<int> values) {
+    return static_cast<int16_t>(*(values.begin() + random_() % values.size()));
+  }
+  int16_t width() { return static_cast<int16_t>(random_() % 260); }
+  int16_t height() { return static_cast<int16_t>(1 + random_() % 3); }
+  int16_t stripWidth() {
+    return random_() % 4 == 0 ? pick({-3, 0, 1, 2, 300}) : static_cast<int16_t>(1 + random_() % 64);
+  }
+
+ private:
+  std::mt19937 random_;
 };
 
 // A level table with a duplicate now and then (the lowest level of a colour wins).
