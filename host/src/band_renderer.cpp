@@ -8,6 +8,7 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
+#include "seeded_strip.h"
 
 namespace veldot::host {
 
@@ -18,6 +19,7 @@ constexpr long long kBandPixels = 1 << 22;
 
 Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
   if (key.pattern) return Picture{};
+  if (key.dotSeed) return seededStrip(key.dots, stripWidth, height, *key.dotSeed);
   HostWindow window(stripWidth, height);
   paintRandomStrip(window, key.dots, stripWidth);
   return window.picture();

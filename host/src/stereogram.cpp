@@ -37,7 +37,7 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
 }
 
 void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
-  const KeyStrip key{plan.dots, plan.pattern};
+  const KeyStrip key{plan.dots, plan.pattern, plan.dotSeed};
   BandRenderer renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
                         plan.oversample);
   out.begin(plan.width(), plan.height());
