@@ -39,10 +39,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   const std::vector<veldot::cli::Command> commands = {
-      veldot::cli::addRenderCommand(app),
-      veldot::cli::addDemoCommand(app),
-      veldot::cli::addApplyCommand(app),
-      veldot::cli::addRevealCommand(app),
+      veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
+      veldot::cli::addApplyCommand(app),   veldot::cli::addRevealCommand(app),
+      veldot::cli::addAnimateCommand(app),
   };
 
   try {
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
-      report(command, what + ": use render, demo, apply or reveal (see veldot --help)");
+      report(command, what + ": use render, demo, animate, apply or reveal (see veldot --help)");
     } else {
       report(command, std::string(error.what()) + " (see " + command + " --help)");
     }

@@ -16,7 +16,6 @@ namespace veldot::host {
 struct KeyStrip {
   std::vector<uint32_t> dots;
   std::optional<Image> pattern;
-  std::optional<uint64_t> dotSeed;  // dots drawn by seededStrip instead of the library
 };
 
 // The stereogram of depth, stripWidth + depth.width wide and depth.height high: a window gets

@@ -58,8 +58,9 @@ std::vector<Image> animatedWebpFrames(const std::vector<uint8_t>& bytes, const s
     Image frame(static_cast<int>(width), static_cast<int>(height));
     for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
       const uint8_t* p = rgba + 4 * i;
-      frame.pixels[i] = Rgba16{static_cast<uint16_t>(p[0] * 257u), static_cast<uint16_t>(p[1] * 257u),
-                               static_cast<uint16_t>(p[2] * 257u), static_cast<uint16_t>(p[3] * 257u)};
+      frame.pixels[i] =
+          Rgba16{static_cast<uint16_t>(p[0] * 257u), static_cast<uint16_t>(p[1] * 257u),
+                 static_cast<uint16_t>(p[2] * 257u), static_cast<uint16_t>(p[3] * 257u)};
     }
     frames.push_back(std::move(frame));
   }

@@ -90,8 +90,9 @@ class FrameDirectory final : public AnimationFile {
     if (::stat(path_.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode) || !isEmptyDirectory(path_)) {
         throw host::Error(host::ErrorKind::kInput,
-                          "cannot write " + path_ + "/: it exists and is not an empty directory; "
-                          "name a new or empty one");
+                          "cannot write " + path_ +
+                              "/: it exists and is not an empty directory; "
+                              "name a new or empty one");
       }
     }
     temporary_ = path_ + ".part-XXXXXX";
@@ -100,6 +101,10 @@ class FrameDirectory final : public AnimationFile {
       temporary_.clear();
       failInputOutput("cannot write " + path_ + "/: " + std::strerror(error));
     }
+    // mkdtemp makes it private; the frames' directory gets what any new directory would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temporary_.c_str(), 0777 & ~mask);
   }
   ~FrameDirectory() override {
     if (temporary_.empty()) return;
@@ -152,8 +157,9 @@ std::unique_ptr<AnimationFile> createAnimationFile(const std::string& path,
   if (endsWith(name, ".gif")) return std::make_unique<GifFile>(path, options);
   if (endsWith(name, ".webp")) return std::make_unique<WebpFile>(path, options);
   throw host::Error(host::ErrorKind::kUsage,
-                    path + ": an animation is written as .gif, .webp or a directory of PNG "
-                           "frames (a name ending in /)");
+                    path +
+                        ": an animation is written as .gif, .webp or a directory of PNG "
+                        "frames (a name ending in /)");
 }
 
 }  // namespace veldot::image

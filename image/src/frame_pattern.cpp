@@ -8,8 +8,9 @@ namespace {
 
 [[noreturn]] void failPattern(const std::string& text) {
   throw host::Error(host::ErrorKind::kUsage,
-                    text + ": a frame pattern takes one %d, %4d or %04d for the frame number "
-                           "(and %% for a %)");
+                    text +
+                        ": a frame pattern takes one %d, %4d or %04d for the frame number "
+                        "(and %% for a %)");
 }
 
 }  // namespace

@@ -44,9 +44,7 @@ class DecodedFrames final : public FrameSequence {
   DecodedFrames(std::string path, std::vector<host::Image> frames)
       : path_(std::move(path)), frames_(std::move(frames)) {}
   int size() const override { return static_cast<int>(frames_.size()); }
-  std::string name(int index) const override {
-    return path_ + " frame " + std::to_string(index);
-  }
+  std::string name(int index) const override { return path_ + " frame " + std::to_string(index); }
   host::Image read(int index) override { return frames_[static_cast<std::size_t>(index)]; }
 
  private:
@@ -75,7 +73,8 @@ std::vector<std::string> directoryFrames(const std::string& directory) {
 std::vector<std::string> patternFrames(const std::string& text, const FramePattern& pattern) {
   int index = exists(pattern.nameOf(0)) ? 0 : 1;
   std::vector<std::string> paths;
-  while (exists(pattern.nameOf(index)) && index < 10'000'000) paths.push_back(pattern.nameOf(index++));
+  while (exists(pattern.nameOf(index)) && index < 10'000'000)
+    paths.push_back(pattern.nameOf(index++));
   if (paths.empty()) {
     failInputOutput(text + " matches no file (tried " + pattern.nameOf(0) + " and " +
                     pattern.nameOf(1) + ")");
