@@ -50,9 +50,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   const std::vector<veldot::cli::Command> commands = {
+      // One a line, in the order help and messages list them.
       veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
-      veldot::cli::addApplyCommand(app),   veldot::cli::addRevealCommand(app),
-      veldot::cli::addAnimateCommand(app),
+      veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
+      veldot::cli::addRevealCommand(app),
   };
 
   try {
