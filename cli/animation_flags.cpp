@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include "frame_range.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -37,6 +40,10 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
                      "ranges rendered apart add up to the whole")
         ->type_name("FROM:TO");
   }
+  command
+      ->add_option("-j,--jobs", flags.jobs,
+                   "frames rendered at once, each in a process of its own; default: one per core")
+      ->check(CLI::Range(1, 1024));
   command->add_flag("--fresh-dots", flags.freshDots,
                     "new dots in every frame (the same ones on every run); by default every frame "
                     "has the same key strip, so what does not move stands still");
@@ -53,20 +60,48 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   if (stereogram.patternPath) pattern = image::readPicture(*stereogram.patternPath);
 
   const host::Image first = frames.read(range.first);
-  host::StereogramPlan plan = host::planStereogram(options, first.width, first.height,
-                                                   std::move(pattern), frames.name(range.first));
+  const host::StereogramPlan plan = host::planStereogram(
+      options, first.width, first.height, std::move(pattern), frames.name(range.first));
+  const int count = range.end - range.first;
+  const int workers = std::min(count, flags.jobs > 0 ? flags.jobs : workers::availableCores());
   const bool progress = ::isatty(STDERR_FILENO) == 1;
-  for (int index = range.first; index < range.end; ++index) {
-    const host::Image depth = index == range.first ? host::Image{} : frames.read(index);
-    const host::Image& frame = index == range.first ? first : depth;
-    checkSameSize(frame, first, frames.name(index), frames.name(range.first));
+
+  // Each frame is rendered by a worker into a slot of shared memory and added in order by this
+  // process, which encodes while the workers render; a slot is reused once its frame is added.
+  const std::size_t framePixels = static_cast<std::size_t>(plan.width()) * plan.height();
+  const int slots = std::min(count, 2 * workers);
+  workers::SharedMemory shared(static_cast<std::size_t>(slots) * framePixels * sizeof(uint32_t));
+  auto slotOf = [&](int index) {
+    return reinterpret_cast<uint32_t*>(shared.data()) +
+           static_cast<std::size_t>((index - range.first) % slots) * framePixels;
+  };
+  workers::WorkerPool pool(workers, [&](int index) {
+    const host::Image depth = index == range.first ? first : frames.read(index);
+    checkSameSize(depth, first, frames.name(index), frames.name(range.first));
+    host::StereogramPlan framePlan = plan;
     // Seeded by the frame's own number, so any range renders the frames the whole would.
-    if (flags.freshDots) plan.dotSeed = static_cast<uint64_t>(index);
-    animation->add(host::renderStereogram(plan, frame));
-    if (progress) {
-      std::fprintf(stderr, "\rframe %d of %d", index - range.first + 1, range.end - range.first);
+    if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
+    const host::Picture picture = host::renderStereogram(framePlan, depth);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), slotOf(index));
+  });
+
+  std::vector<bool> done(static_cast<std::size_t>(count), false);
+  host::Picture frame(plan.width(), plan.height());
+  int next = range.first;   // the next frame to hand out
+  int added = range.first;  // the next frame to add to the animation
+  while (added < range.end) {
+    while (next < range.end && pool.hasIdleWorker() && next - added < slots) pool.start(next++);
+    const std::optional<int> finished = pool.finished(-1);
+    if (finished) done[static_cast<std::size_t>(*finished - range.first)] = true;
+    while (added < range.end && done[static_cast<std::size_t>(added - range.first)]) {
+      const uint32_t* pixels = slotOf(added);
+      std::copy(pixels, pixels + framePixels, frame.pixels.begin());
+      animation->add(frame);
+      ++added;
+      if (progress) std::fprintf(stderr, "\rframe %d of %d", added - range.first, count);
     }
   }
+  pool.close();
   if (progress) std::fprintf(stderr, "\n");
   animation->commit();
   if (animation->approximated()) {
