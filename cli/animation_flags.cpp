@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame_range.h"
 #include "veldot_workers.h"
@@ -66,27 +67,34 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const int workers = std::min(count, flags.jobs > 0 ? flags.jobs : workers::availableCores());
   const bool progress = ::isatty(STDERR_FILENO) == 1;
 
-  // Each frame is rendered by a worker into a slot of shared memory and added in order by this
-  // process, which encodes while the workers render; a slot is reused once its frame is added.
-  const std::size_t framePixels = static_cast<std::size_t>(plan.width()) * plan.height();
+  // Each frame is rendered and encoded by a worker into a slot of shared memory and added in
+  // order by this process; a slot is reused once its frame is added. A slot holds the encoded
+  // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel.
+  const std::size_t slotBytes =
+      2 * sizeof(uint64_t) + 5 * static_cast<std::size_t>(plan.width()) * plan.height() + 65536;
   const int slots = std::min(count, 2 * workers);
-  workers::SharedMemory shared(static_cast<std::size_t>(slots) * framePixels * sizeof(uint32_t));
+  workers::SharedMemory shared(static_cast<std::size_t>(slots) * slotBytes);
   auto slotOf = [&](int index) {
-    return reinterpret_cast<uint32_t*>(shared.data()) +
-           static_cast<std::size_t>((index - range.first) % slots) * framePixels;
+    return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
   };
+  animation->begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     const host::Image depth = index == range.first ? first : frames.read(index);
     checkSameSize(depth, first, frames.name(index), frames.name(range.first));
     host::StereogramPlan framePlan = plan;
     // Seeded by the frame's own number, so any range renders the frames the whole would.
     if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
-    const host::Picture picture = host::renderStereogram(framePlan, depth);
-    std::copy(picture.pixels.begin(), picture.pixels.end(), slotOf(index));
+    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth));
+    const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
+    if (encoded.bytes.size() > slotBytes - sizeof header) {
+      throw host::Error(host::ErrorKind::kInput,
+                        frames.name(index) + ": its encoded frame is larger than any picture");
+    }
+    std::memcpy(slotOf(index), header, sizeof header);
+    std::memcpy(slotOf(index) + sizeof header, encoded.bytes.data(), encoded.bytes.size());
   });
 
   std::vector<bool> done(static_cast<std::size_t>(count), false);
-  host::Picture frame(plan.width(), plan.height());
   int next = range.first;   // the next frame to hand out
   int added = range.first;  // the next frame to add to the animation
   while (added < range.end) {
@@ -94,8 +102,13 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     const std::optional<int> finished = pool.finished(-1);
     if (finished) done[static_cast<std::size_t>(*finished - range.first)] = true;
     while (added < range.end && done[static_cast<std::size_t>(added - range.first)]) {
-      const uint32_t* pixels = slotOf(added);
-      std::copy(pixels, pixels + framePixels, frame.pixels.begin());
+      uint64_t header[2];
+      std::memcpy(header, slotOf(added), sizeof header);
+      const std::byte* bytes = slotOf(added) + sizeof header;
+      image::EncodedFrame frame{
+          std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes),
+                               reinterpret_cast<const uint8_t*>(bytes) + header[0]),
+          header[1] != 0};
       animation->add(frame);
       ++added;
       if (progress) std::fprintf(stderr, "\rframe %d of %d", added - range.first, count);

@@ -70,16 +70,29 @@ struct AnimationOptions {
   int firstIndex = 0;  // the number of the first frame written, for PNG frame directories
 };
 
-// Frames in, one animation out.
+// A frame as an animation file keeps it, encoded.
+struct EncodedFrame {
+  std::vector<uint8_t> bytes;
+  bool exact = true;  // false: a GIF frame with more than 256 colours, shown in a shared palette
+};
+
+// Frames in, one animation out. Frames are encoded apart from the file (encode() may run in
+// another process, in any order) and added in order, so workers can encode while the file grows.
 class AnimationFile {
  public:
   virtual ~AnimationFile() = default;
-  // Appends a frame; every frame has the first one's size.
-  virtual void add(const host::Picture& frame) = 0;
+  // The frames' size; once, before the first frame.
+  virtual void begin(int width, int height) = 0;
+  virtual EncodedFrame encode(const host::Picture& frame) const = 0;
+  // Appends a frame encode() made, of the size begin() gave.
+  virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.
   virtual void commit() = 0;
-  // True when a frame had more colours than a GIF palette holds and was mapped to a shared one.
-  virtual bool approximated() const { return false; }
+  // True when some frame added was not exact.
+  bool approximated() const { return approximated_; }
+
+ protected:
+  bool approximated_ = false;
 };
 
 // The animation path names: a .gif (every frame's colours exact when a frame has at most 256),

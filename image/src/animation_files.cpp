@@ -13,6 +13,7 @@
 #include "gif_animation.h"
 #include "input_failure.h"
 #include "output_file.h"
+#include "png_writer.h"
 #include "veldot_image.h"
 #include "webp_animation.h"
 
@@ -42,30 +43,40 @@ class GifFile final : public AnimationFile {
  public:
   GifFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
-  void add(const host::Picture& frame) override {
-    if (!gif_) gif_.emplace(out_, frame.width, frame.height, options_.loopCount);
-    if (!gif_->add(frame, gifDelay(options_.fps))) approximated_ = true;
+  void begin(int width, int height) override {
+    gif_.emplace(out_, width, height, options_.loopCount);
+  }
+  EncodedFrame encode(const host::Picture& frame) const override {
+    GifFrame encoded = encodeGifFrame(frame, gifDelay(options_.fps));
+    return EncodedFrame{std::move(encoded.bytes), encoded.exact};
+  }
+  void add(const EncodedFrame& frame) override {
+    gif_->add(frame.bytes);
+    approximated_ = approximated_ || !frame.exact;
   }
   void commit() override {
     gif_->finish();
     out_.commit();
   }
-  bool approximated() const override { return approximated_; }
 
  private:
   OutputFile out_;
   AnimationOptions options_;
   std::optional<GifAnimation> gif_;
-  bool approximated_ = false;
 };
 
 class WebpFile final : public AnimationFile {
  public:
   WebpFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
-  void add(const host::Picture& frame) override {
-    if (!webp_) webp_.emplace(out_, frame.width, frame.height, options_.loopCount);
-    webp_->add(frame, webpDuration(options_.fps));
+  void begin(int width, int height) override {
+    webp_.emplace(out_, width, height, options_.loopCount);
+  }
+  EncodedFrame encode(const host::Picture& frame) const override {
+    return EncodedFrame{encodeWebpFrame(frame), true};
+  }
+  void add(const EncodedFrame& frame) override {
+    webp_->add(frame.bytes, webpDuration(options_.fps));
   }
   void commit() override {
     webp_->finish();
@@ -111,10 +122,16 @@ class FrameDirectory final : public AnimationFile {
     for (const std::string& name : written_) ::unlink((temporary_ + "/" + name).c_str());
     ::rmdir(temporary_.c_str());
   }
-  void add(const host::Picture& frame) override {
+  void begin(int, int) override {}
+  EncodedFrame encode(const host::Picture& frame) const override {
+    return EncodedFrame{encodePng(frame), true};
+  }
+  void add(const EncodedFrame& frame) override {
     char name[32];
     std::snprintf(name, sizeof name, "frame%05d.png", next_++);
-    writePng(temporary_ + "/" + name, frame);
+    OutputFile file(temporary_ + "/" + name);
+    file.write(frame.bytes.data(), frame.bytes.size());
+    file.commit();
     written_.emplace_back(name);
   }
   void commit() override {

@@ -1,12 +1,19 @@
-// Animated WebP encoding with libwebp's animation encoder, lossless.
+// Animated WebP with libwebp. Frames are encoded on their own as lossless WebP pictures (in any
+// process, in any order) and muxed in order into one animation of full frames.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "output_file.h"
 #include "picture_types.h"
 
-struct WebPAnimEncoder;
+struct WebPMux;
 
 namespace veldot::image {
+
+// frame as a lossless WebP picture, its pixels kept exactly.
+std::vector<uint8_t> encodeWebpFrame(const Picture& frame);
 
 class WebpAnimation {
  public:
@@ -16,17 +23,17 @@ class WebpAnimation {
   WebpAnimation(const WebpAnimation&) = delete;
   WebpAnimation& operator=(const WebpAnimation&) = delete;
 
-  // Appends frame, shown for durationMs milliseconds; its pixels are kept exactly.
-  void add(const Picture& frame, int durationMs);
+  // Appends a frame encodeWebpFrame made, shown for durationMs milliseconds.
+  void add(const std::vector<uint8_t>& frame, int durationMs);
   // Assembles the file and writes it out.
   void finish();
 
  private:
   OutputFile& out_;
-  WebPAnimEncoder* encoder_;
+  WebPMux* mux_;
   int width_;
   int height_;
-  int timestamp_ = 0;
+  int loopCount_;
 };
 
 }  // namespace veldot::image

@@ -193,6 +193,21 @@ TEST_F(VeldotAnimate, TheBackgroundStandsStillUnlessDotsAreFresh) {
   }
 }
 
+TEST_F(VeldotAnimate, AnyNumberOfWorkersMakesTheSameFile) {
+  for (const std::string output : {"out.gif", "out.webp"}) {
+    ASSERT_EQ(animate(output, {"-j", "1"}).exitCode, 0);
+    const std::vector<uint8_t> serial = readBytes(output);
+    for (const std::string jobs : {"3", "8"}) {
+      ASSERT_EQ(animate(output, {"-j", jobs, "--fresh-dots"}).exitCode, 0);
+      const std::vector<uint8_t> fresh = readBytes(output);
+      ASSERT_EQ(animate(output, {"-j", "1", "--fresh-dots"}).exitCode, 0);
+      EXPECT_EQ(readBytes(output), fresh) << output << " -j " << jobs << " --fresh-dots";
+      ASSERT_EQ(animate(output, {"-j", jobs}).exitCode, 0);
+      EXPECT_EQ(readBytes(output), serial) << output << " -j " << jobs;
+    }
+  }
+}
+
 TEST_F(VeldotAnimate, RangesAddUpToTheWholeAnimation) {
   ASSERT_EQ(animate("whole/", {"--fresh-dots"}).exitCode, 0);
   ASSERT_EQ(animate("first/", {"--fresh-dots", "--frames", ":1"}).exitCode, 0);
