@@ -37,17 +37,24 @@ function startServer() {
   });
 }
 
-// The stereogram the page shows, once every render asked for is done.
-async function shownStereogram(page, rendersBefore) {
+const rendersSoFar = (page) =>
+  page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders || 0));
+
+// The stereogram the page shows, once every render asked for after rendersBefore is done.
+async function shownStereogram(page, rendersBefore, { pixels = true } = {}) {
   await page.waitForFunction((count) => {
     const canvas = document.querySelector('#stereogram');
     return Number(canvas.dataset.renders || 0) > count && !('busy' in canvas.dataset);
   }, rendersBefore);
-  return page.evaluate(() => {
+  if (!pixels) return null;
+  const shown = await page.evaluate(() => {
     const canvas = document.querySelector('#stereogram');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    return { width: canvas.width, height: canvas.height, rgba: Array.from(data), renders: Number(canvas.dataset.renders) };
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text), renders: Number(canvas.dataset.renders) };
   });
+  return { ...shown, rgba: Buffer.from(shown.base64, 'base64') };
 }
 
 const asPicture = ({ width, height, rgba }) => ({ width, height, rgb: rgbOf(rgba) });
@@ -92,10 +99,10 @@ describe('the studio in Chromium', () => {
     // Re-rendering the unchanged map at the defaults, as painting does: the time is reported,
     // not asserted.
     const times = [];
-    for (let i = 0; i < 5; ++i) {
-      const before = await page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders));
+    for (let i = 0; i < 6; ++i) {
+      const before = await rendersSoFar(page);
       await page.fill('[data-option="levels"]', i % 2 ? '' : ' ');
-      await shownStereogram(page, before);
+      await shownStereogram(page, before, { pixels: false });
       times.push(Number(await page.getAttribute('#status', 'data-ms')));
     }
     t.diagnostic(`demo (640 x 400, defaults) rendered in Chromium in ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
@@ -103,7 +110,7 @@ describe('the studio in Chromium', () => {
 
   let loaded;
   test('a loaded 16-bit file with alpha gives the command\'s pixels', async () => {
-    const before = await page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders));
+    const before = await rendersSoFar(page);
     await page.setInputFiles('#depth-file', depthFile);
     loaded = await shownStereogram(page, before);
     assert.equal(await page.textContent('#command'), 'veldot render terraces.png -o stereogram.png');
@@ -116,7 +123,7 @@ describe('the studio in Chromium', () => {
     await page.fill('[data-option="dots"]', 'red,white,#00f');
     await page.check('[data-option="guideDots"]');
     const box = await page.locator('#depth').boundingBox();
-    const before = await page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders));
+    const before = await rendersSoFar(page);
     await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.3);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.7, box.y + box.height * 0.6, { steps: 8 });
@@ -144,9 +151,6 @@ describe('the studio in Chromium', () => {
     await page.uncheck('[data-option="guideDots"]');
     assert.equal(firstDifference(asPicture(await shownStereogram(page, beforeUndo)), asPicture(loaded)), null);
 
-    if (process.env.VELDOT_STUDIO_SCREENSHOT) {
-      await page.screenshot({ path: process.env.VELDOT_STUDIO_SCREENSHOT });
-    }
   });
 
   test('a bad file and a bad option each show one error line, and the page goes on', async () => {
@@ -154,11 +158,20 @@ describe('the studio in Chromium', () => {
     await page.waitForSelector('#error:not([hidden])');
     assert.match(await page.textContent('#error'), /^notes\.png: not a PNG or Netpbm/);
 
-    const before = await page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders));
+    const before = await rendersSoFar(page);
     await page.fill('[data-option="levels"]', '0');
     await page.waitForFunction(() => /--levels 0/.test(document.querySelector('#error').textContent));
     await page.fill('[data-option="levels"]', '');
     await shownStereogram(page, before);
     assert.equal(await page.isHidden('#error'), true);
+
+    // The README's picture of the page: the demo scene, with guide dots.
+    if (process.env.VELDOT_STUDIO_SCREENSHOT) {
+      const beforeDemo = await rendersSoFar(page);
+      await page.click('#demo');
+      await page.check('[data-option="guideDots"]');
+      await shownStereogram(page, beforeDemo, { pixels: false });
+      await page.screenshot({ path: process.env.VELDOT_STUDIO_SCREENSHOT });
+    }
   });
 });
