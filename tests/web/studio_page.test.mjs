@@ -90,6 +90,7 @@ describe('the studio in Chromium', () => {
   after(async () => {
     await browser?.close();
     served?.server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
   });
 
   test('opens on the demo scene, rendered as veldot demo renders it', async (t) => {

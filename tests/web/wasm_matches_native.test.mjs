@@ -1,9 +1,10 @@
 // The studio's pipeline, compiled to WebAssembly, against the veldot command: the same file and
 // the same options give the same pixels, for every renderer, 8 and 16 bits, alpha and a pattern.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
 import {
   cli, firstDifference, nativeRender, nearness, pgmBytes, pngBytes, rgbOf, scratchDir, site,
@@ -48,6 +49,7 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     const { loadVeldot } = await import(path.join(site, 'veldot.mjs'));
     veldot = await loadVeldot({ wasmBinary: fs.readFileSync(path.join(site, 'veldot_wasm.wasm')) });
   });
+  after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
   for (const { map, flags, options, pattern } of cases) {
     test(`${map} ${flags.join(' ') || '(defaults)'}`, () => {
@@ -58,6 +60,18 @@ describe('the WebAssembly pipeline renders as the command does', () => {
       assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null);
     });
   }
+
+  // The command writes the smallest layout: the demo's stereogram is a 4-bit palette, and
+  // black and white only (--oversample 1) is 1-bit grey. Both are depth maps here.
+  test('the command\'s own palette and 1-bit PNGs as depth maps', () => {
+    for (const [name, flags] of [['palette.png', []], ['bits.png', ['--oversample', '1']]]) {
+      execFileSync(cli, ['demo', ...flags, '-o', path.join(dir, name)]);
+      const depth = decodePicture(fs.readFileSync(path.join(dir, name)), name);
+      const rendered = veldot.render(depth, { stripWidth: '60' });
+      const native = nativeRender(['render', name, '--strip-width', '60'], dir);
+      assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null, name);
+    }
+  });
 
   test('the demo scene', () => {
     const rendered = veldot.render(veldot.demo(), { levels: '9' });
