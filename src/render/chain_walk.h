@@ -53,6 +53,10 @@ inline int16_t lastLeftOf(const int16_t* links, int16_t* skip, int16_t from, int
 inline void linkChains(int16_t* links, int16_t* skip, int16_t left, int16_t right,
                        uint32_t& steps) {
   if (left == right) return;  // a pair on one column changes no link
+  if (links[left] == left) {  // the end of a chain, as on plain depth maps nearly always
+    links[left] = right;
+    return;
+  }
   for (;;) {
     const int16_t last = lastLeftOf(links, skip, left, right, steps);
     const int16_t next = links[last];
