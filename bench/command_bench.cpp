@@ -86,7 +86,8 @@ void registerCommandBenchmarks() {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      runStep(state, codec::readImage(file), [&] { benchmark::DoNotOptimize(codec::readImage(file)); });
+      runStep(state, codec::readImage(file),
+              [&] { benchmark::DoNotOptimize(codec::readImage(file)); });
     });
     registerCase("command/render/" + name, [size](benchmark::State& state) {
       const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
@@ -96,7 +97,8 @@ void registerCommandBenchmarks() {
       const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
       const cli::Picture stereogram = render(depth);
       const std::string output = scratchPath("stereogram.png");
-      runStep(state, depth, [&] { codec::writeFileAtomically(output, codec::encodePng(stereogram)); });
+      runStep(state, depth,
+              [&] { codec::writeFileAtomically(output, codec::encodePng(stereogram)); });
     });
     registerCase("command/process/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
