@@ -10,6 +10,7 @@
 #include "render_settings.h"
 #include "stereogram.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
@@ -19,8 +20,9 @@ class BandRenderer {
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
   // must hold 1 to 32767 colours when there is no pattern.
+  // shaping says what the window gets beyond the settings (see WindowShaping).
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample);
+               bool invert, int oversample, const WindowShaping& shaping = {});
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): about 16 MB of window pixels, however large the picture.
@@ -36,9 +38,13 @@ class BandRenderer {
 
  private:
   void paint(int top, int rows, const Rgba16* depth);
+  int windowWidth() const { return factor_ * (settings_.stripWidth + margin_ + depthWidth_); }
 
   RenderSettings settings_;
   RenderSettings wide_;
+  RenderSettings call_;  // wide_, with the hidden level among its levels when surfaces are hidden
+  WindowShaping shaping_;
+  int margin_;  // picture columns between the strip and the depth map, cropped off
   const KeyStrip& key_;
   int depthWidth_;
   int height_;
