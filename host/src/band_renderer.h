@@ -47,7 +47,6 @@ class BandRenderer {
   int margin_;  // picture columns between the strip and the depth map, cropped off
   const KeyStrip& key_;
   int depthWidth_;
-  int height_;
   bool invert_;
   int factor_;
   int bandHeight_;
