@@ -49,8 +49,8 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
           "K");
   addText(command, "--view", options.view, kViewHelp, "wall|cross");
   addText(command, "--hidden-surface", options.hiddenSurface,
-          "doit2: on (default) leaves the pairs of points one eye cannot see unlinked, so no "
-          "echoes of near shapes; off links every pair, as the plain renderer does",
+          "doit2: on leaves the pairs of points one eye cannot see unlinked; off (default) "
+          "links every pair, as the plain renderer does",
           "on|off");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "depth_levels.h"
+#include "level_separation.h"
+#include "oversampling.h"
+
 namespace veldot::bench {
 
 namespace {
@@ -61,6 +65,32 @@ double rocAuc(std::vector<std::pair<double, bool>> scores) {
 }
 
 }  // namespace
+
+// How plan makes its stereogram of depth, as the measures need it.
+std::vector<int16_t> depthLevelsFor(const host::StereogramPlan& plan, const host::Image& depth) {
+  return host::depthLevels(depth, plan.settings.levelCount, plan.invert);
+}
+
+MadeWith madeWith(const host::StereogramPlan& plan, const host::Image& depth) {
+  MadeWith made;
+  made.stripWidth = plan.settings.stripWidth;
+  made.pairCentred = host::pairAnchorOf(plan.settings) == host::PairAnchor::kCentre;
+  made.depthWidth = depth.width;
+  made.depthHeight = depth.height;
+  made.pureColours = plan.dots;
+  const host::RenderSettings wide = host::oversampledSettings(plan.settings, plan.oversample);
+  const std::vector<int16_t> levels = host::depthLevels(depth, wide.levelCount, plan.invert);
+  const std::vector<int16_t> plainLevels =
+      host::depthLevels(depth, plan.settings.levelCount, plan.invert);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    made.separations.push_back(static_cast<float>(host::separationOfLevel(wide, levels[i])) /
+                               static_cast<float>(plan.oversample));
+    // Raised: nearer than the far plane the picture is rendered with (the nearest level when
+    // viewed cross-eyed, which renders the inverted depth).
+    made.raised.push_back(plainLevels[i] > 0 ? 1 : 0);
+  }
+  return made;
+}
 
 LeakFigures measureLeak(const host::Picture& picture, const MadeWith& made) {
   const int width = picture.width, height = picture.height;

@@ -20,6 +20,12 @@ struct MadeWith {
   int depthHeight = 0;
 };
 
+// The levels plan paints depth's pixels with before oversampling, row-major.
+std::vector<int16_t> depthLevelsFor(const host::StereogramPlan& plan, const host::Image& depth);
+
+// How plan makes its stereogram of depth (as planStereogram gave it for depth's size).
+MadeWith madeWith(const host::StereogramPlan& plan, const host::Image& depth);
+
 // ROC AUC between raised and far pixels at least 4 pixels from any change of raised/far, for
 // three statistics of the 9 x 9 window around each pixel; 0.5 means the statistic tells
 // nothing. Above 0.5: raised pixels score higher.

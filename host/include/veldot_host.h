@@ -166,7 +166,7 @@ struct StereogramOptions {
   std::optional<std::string> dots;  // colour list, e.g. "black,white"; not with a pattern
   std::optional<std::string> oversample;
   std::optional<std::string> view;           // wall, cross
-  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, on by default
+  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, off by default
   bool pattern = false;                      // the key strip is a picture, handed to planStereogram
   bool invert = false;
   bool guideDots = false;

@@ -13,12 +13,12 @@ void hideOccludedLevels(int16_t* levels, int count, int16_t hiddenLevel) {
   std::vector<bool> hidden(static_cast<std::size_t>(count), false);
   int reach = kNothing;
   for (int x = 0; x < count; ++x) {
-    if (reach > levels[x]) hidden[static_cast<std::size_t>(x)] = true;
+    if (reach >= levels[x]) hidden[static_cast<std::size_t>(x)] = true;
     reach = std::max(reach, static_cast<int>(levels[x])) - 2;
   }
   reach = kNothing;
   for (int x = count - 1; x >= 0; --x) {
-    if (reach > levels[x]) hidden[static_cast<std::size_t>(x)] = true;
+    if (reach >= levels[x]) hidden[static_cast<std::size_t>(x)] = true;
     reach = std::max(reach, static_cast<int>(levels[x])) - 2;
   }
   for (int x = 0; x < count; ++x) {
