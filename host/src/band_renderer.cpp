@@ -9,6 +9,7 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
+#include "seeded_strip.h"
 
 namespace veldot::host {
 
@@ -17,8 +18,10 @@ namespace {
 // Window pixels per band (16 MB).
 constexpr long long kBandPixels = 1 << 22;
 
-Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
+Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
+                           std::optional<uint64_t> dotSeed) {
   if (key.pattern) return Picture{};
+  if (dotSeed) return seededStrip(key.dots, stripWidth, height, *dotSeed);
   HostWindow window(stripWidth, height);
   paintRandomStrip(window, key.dots, stripWidth);
   return window.picture();
@@ -35,7 +38,8 @@ RenderSettings callSettings(const RenderSettings& wide, const WindowShaping& sha
 }  // namespace
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
-                           int height, bool invert, int oversample, const WindowShaping& shaping)
+                           int height, bool invert, int oversample, const WindowShaping& shaping,
+                           std::optional<uint64_t> dotSeed)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
       call_(callSettings(wide_, shaping)),
@@ -45,7 +49,7 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       depthWidth_(depthWidth),
       invert_(invert),
       factor_(oversample),
-      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height)),
+      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height, dotSeed)),
       levelColours_(levelColourTable(call_.levelCount)) {
   bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth() / 2 * 2));
 }

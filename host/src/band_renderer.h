@@ -19,10 +19,12 @@ class BandRenderer {
   // Paints the key strip for the whole height once (the library's random strip depends on the
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern.
-  // shaping says what the window gets beyond the settings (see WindowShaping).
+  // must hold 1 to 32767 colours when there is no pattern. shaping says what the window gets
+  // beyond the settings (see WindowShaping). With a dotSeed the dots are drawn by seededStrip
+  // from it instead of by the library.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample, const WindowShaping& shaping = {});
+               bool invert, int oversample, const WindowShaping& shaping = {},
+               std::optional<uint64_t> dotSeed = std::nullopt);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): about 16 MB of window pixels, however large the picture.
