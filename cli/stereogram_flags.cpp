@@ -48,6 +48,10 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
           "depth in steps of 1/K pixel (1 to 8); default: the finest the renderer's limits allow",
           "K");
   addText(command, "--view", options.view, kViewHelp, "wall|cross");
+  addText(command, "--hidden-surface", options.hiddenSurface,
+          "doit2: on leaves the pairs of points one eye cannot see unlinked; off (default) "
+          "links every pair, as the plain renderer does",
+          "on|off");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,
                     "two focusing dots above the picture, one strip width apart");

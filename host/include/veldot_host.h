@@ -165,8 +165,9 @@ struct StereogramOptions {
   std::optional<std::string> depthDivisor;
   std::optional<std::string> dots;  // colour list, e.g. "black,white"; not with a pattern
   std::optional<std::string> oversample;
-  std::optional<std::string> view;  // wall, cross
-  bool pattern = false;             // the key strip is a picture, handed to planStereogram
+  std::optional<std::string> view;           // wall, cross
+  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, off by default
+  bool pattern = false;                      // the key strip is a picture, handed to planStereogram
   bool invert = false;
   bool guideDots = false;
 };
@@ -181,6 +182,7 @@ struct StereogramPlan {
   int oversample = 1;
   bool invert = false;  // the depth as rendered: --invert, flipped again for cross-eyed viewing
   ViewStyle view = ViewStyle::kWall;
+  bool hiddenSurface = false;    // doit2: pixels one eye cannot see constrain nothing
   std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
   std::optional<Image> pattern;  // the key strip's tile
   // Without a pattern: the key strip's dots as the library's random strip paints them (the same
