@@ -18,6 +18,7 @@ struct ApplyFlags {
 
 void apply(const ApplyFlags& flags) {
   host::checkApplyOptions(flags.options);
+  image::checkOutput(flags.output);  // before the work, not after it
   const host::Image picture = image::readPicture(flags.input);
   image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input));
 }

@@ -10,6 +10,7 @@
 #include "exit_code.h"
 #include "freed_memory.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -34,6 +35,7 @@ ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
 
 int main(int argc, char** argv) {
   veldot::cli::keepFreedMemory();
+  veldot::image::removeUnfinishedOutputsOnSignals();
   CLI::App app{"Single-image random-dot stereograms from depth pictures.", "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);

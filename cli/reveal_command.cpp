@@ -18,6 +18,7 @@ struct RevealFlags {
 
 void reveal(const RevealFlags& flags) {
   host::checkRevealOptions(flags.options);
+  image::checkOutput(flags.output);  // before the work, not after it
   const host::Image stereogram = image::readPicture(flags.input);
   image::writePng(flags.output, host::revealDepth(stereogram, flags.options, flags.input));
 }
