@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "guide_dots.h"
 #include "oversampling.h"
+#include "picture_size.h"
 #include "render_limits.h"
 #include "typed_options.h"
 #include "veldot_host.h"
@@ -28,6 +29,7 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
   parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
   parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
   parsed.view = viewOption(options.view);
+  maxPixelsOption(options.maxPixels);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
   return parsed;
@@ -55,6 +57,8 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   checkRenderSettings(plan.settings);
   checkWindowSize(subject, plan.settings.stripWidth + depthWidth, depthHeight,
                   plan.settings.stripWidth);
+  checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
+  if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
   plan.oversample = parsed.oversample.value_or(bestOversample(plan.settings, depthWidth));
   plan.view = parsed.view;

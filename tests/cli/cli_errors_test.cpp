@@ -89,6 +89,10 @@ const BadRun kBadRuns[] = {
      "use 1 to 2047 (2 x strip width x divisor x levels <= 32767 and 16 x divisor x levels"},
     {render({"--method", "2", "--strip-width", "20000", "--depth-divisor", "1"}), 2,
      "leaves no level count"},
+    {render({"--method", "2", "--depth-divisor", "23169"}), 2,
+     "rdsgen method 2 with --strip-width 16 and --depth-divisor 23169 leaves no level count"},
+    {render({"--method", "3", "--depth-divisor", "32767", "--levels", "1"}), 2,
+     "rdsgen method 3 with --strip-width 16 and --depth-divisor 32767 leaves no level count"},
     {render({"--method", "4"}), 2, "--method 4: expected a whole number from 1 to 3"},
     {render({"--depth-divisor", "0"}), 2, "--depth-divisor 0: expected a whole number from 1 to"},
     {render({"--renderer", "doit", "--method", "1"}), 2, "--method belongs to --renderer rdsgen"},
@@ -118,7 +122,8 @@ const BadRun kBadRuns[] = {
     {{"render", "depth.png", "-o", "."}, 1, "cannot write .:"},
     {{"apply", "depth.png", "-o", "out.png", "--strip-width", "100", "--level-colors", "black"},
      1,
-     "depth.png has no pixels to render (0x30 right of the 100-pixel key strip)"},
+     "depth.png is 100 pixels wide, no wider than its 100-pixel key strip; it needs at least 101 "
+     "columns"},
     // Oversampling, views and reveal.
     {render({"--oversample", "0"}), 2, "--oversample 0: expected a whole number from 1 to 8"},
     {render({"--oversample", "9"}), 2, "--oversample 9: expected a whole number from 1 to 8"},
