@@ -7,9 +7,6 @@
 
 namespace veldot::host {
 
-// --max-pixels as typed, the default when empty. Throws a usage Error for a number out of range.
-int maxPixelsOption(const std::optional<std::string>& text);
-
 // Throws an input Error when a stereogram height rows high with guide dots above it for a strip
 // stripWidth wide would be higher than the pictures veldot reads back.
 void checkGuideDotsFit(const std::string& subject, int height, int stripWidth);

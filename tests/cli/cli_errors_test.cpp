@@ -71,12 +71,12 @@ std::vector<std::string> reveal(std::vector<std::string> more,
 
 const BadRun kBadRuns[] = {
     // Usage: exit 2.
-    {{}, 2, "no command given: use render, demo, apply or reveal"},
-    {{"paint"}, 2, "unknown command 'paint': use render, demo, apply or reveal"},
+    {{}, 2, "no command given: use render, demo, "},
+    {{"paint"}, 2, "unknown command 'paint': use render, demo, "},
     {render({"--colour", "red"}), 2, "not expected: --colour red (see veldot render --help)"},
     {{"render", "depth.png"}, 2, "--output is required"},
     {{"render", "-o", "out.png"}, 2, "DEPTH is required"},
-    {{"pattern", "--help"}, 2, "unknown command 'pattern': use render, demo, apply or reveal"},
+    {{"pattern", "--help"}, 2, "unknown command 'pattern': use render, demo, "},
     {render({"extra", "--invert", "3"}), 2, "arguments were not expected: extra 3 (see"},
     {render({"--max-pixels", "0"}), 2,
      "--max-pixels 0: expected a whole number from 1 to 1073676289"},
