@@ -17,13 +17,11 @@ struct AnimateFlags {
   AnimationFlags animation;
 };
 
-// Animated pictures given as input are decoded whole; this many pixels in all bounds them.
-constexpr long long kMaxDecodedPixels = 400'000'000;
-
 void animate(const AnimateFlags& flags) {
   host::checkStereogramOptions(stereogramOptions(flags.stereogram));
-  const std::unique_ptr<image::FrameSequence> frames =
-      image::openFrameSequence(flags.inputs, kMaxDecodedPixels);
+  // Animated pictures given as input are decoded whole: --max-pixels bounds all their frames.
+  const std::unique_ptr<image::FrameSequence> frames = image::openFrameSequence(
+      flags.inputs, host::maxPixelsOption(flags.stereogram.options.maxPixels));
   renderAnimation(*frames, flags.stereogram, flags.animation, flags.output);
 }
 

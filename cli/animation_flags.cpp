@@ -58,7 +58,9 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const std::unique_ptr<image::AnimationFile> animation = image::createAnimationFile(
       output, image::AnimationOptions{flags.fps, flags.loop, range.first});
   std::optional<host::Image> pattern;
-  if (stereogram.patternPath) pattern = image::readPicture(*stereogram.patternPath);
+  if (stereogram.patternPath) {
+    pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
+  }
 
   const host::Image first = frames.read(range.first);
   const host::StereogramPlan plan = host::planStereogram(

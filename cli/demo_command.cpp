@@ -41,7 +41,9 @@ void demo(const DemoFlags& flags) {
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);
   std::optional<host::Image> pattern;
-  if (flags.stereogram.patternPath) pattern = image::readPicture(*flags.stereogram.patternPath);
+  if (flags.stereogram.patternPath) {
+    pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
+  }
   const host::Image scene = host::demoScene();
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "command.h"
+#include "command_line.h"
 #include "exit_code.h"
 #include "freed_memory.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -45,6 +47,7 @@ ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
 
 int main(int argc, char** argv) {
   veldot::cli::keepFreedMemory();
+  veldot::image::removeUnfinishedOutputsOnSignals();
   CLI::App app{"Single-image random-dot stereograms from depth pictures.", "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);
@@ -56,21 +59,34 @@ int main(int argc, char** argv) {
       veldot::cli::addRevealCommand(app),
   };
 
+  for (const veldot::cli::Command& command : commands) {
+    command.parsed->set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
+  }
+
+  std::vector<std::string> args = veldot::cli::splitShortOptionValues(argc, argv);
+  std::vector<char*> pointers = veldot::cli::argumentPointers(args);
+  if (veldot::cli::namesUnknownCommand(app, args)) {
+    report("veldot",
+           "unknown command '" + args[1] + "': use " + commandList(app) + " (see veldot --help)");
+    return toInt(ExitCode::kUsage);
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     const std::string command = commandName(app);
     const bool noCommand = app.get_subcommands().empty() &&
                            std::string(error.what()).find("subcommand") != std::string::npos;
     if (noCommand) {
-      const std::string first = argc > 1 ? argv[1] : "";
+      const std::string first = args.size() > 1 ? args[1] : "";
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
       report(command, what + ": use " + commandList(app) + " (see veldot --help)");
     } else {
-      report(command, std::string(error.what()) + " (see " + command + " --help)");
+      const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+      const std::string what = extras ? veldot::cli::unexpectedArguments(app) : error.what();
+      report(command, what + " (see " + command + " --help)");
     }
     return toInt(ExitCode::kUsage);
   }

@@ -21,7 +21,9 @@ void render(const RenderFlags& flags) {
   host::checkStereogramOptions(options);  // a mistyped option is reported before any file is read
   const std::unique_ptr<host::DepthRows> depth = image::openPicture(flags.depthPath);
   std::optional<host::Image> pattern;
-  if (flags.stereogram.patternPath) pattern = image::readPicture(*flags.stereogram.patternPath);
+  if (flags.stereogram.patternPath) {
+    pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
+  }
   const host::StereogramPlan plan = host::planStereogram(options, depth->width(), depth->height(),
                                                          std::move(pattern), flags.depthPath);
   image::PngFile out(flags.output);

@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "guide_dots.h"
 #include "oversampling.h"
+#include "picture_size.h"
 #include "render_limits.h"
 #include "typed_options.h"
 #include "veldot_host.h"
@@ -47,6 +48,7 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
   parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
   parsed.view = viewOption(options.view);
   parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
+  maxPixelsOption(options.maxPixels);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
   return parsed;
@@ -76,6 +78,8 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   const int margin = leftMarginWidth(plan.settings);
   checkWindowSize(subject, plan.settings.stripWidth + margin + depthWidth, depthHeight,
                   plan.settings.stripWidth + margin);
+  checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
+  if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
   plan.oversample = parsed.oversample.value_or(bestOversample(plan.settings, depthWidth));
   plan.view = parsed.view;

@@ -42,6 +42,18 @@ class PngFile final : public host::PictureRows {
 // picture written to path as a PNG, atomically.
 void writePng(const std::string& path, const host::Picture& picture);
 
+// Outputs: a regular file or a new name is replaced whole, atomically (through a symbolic link,
+// its target, in the target's directory); a FIFO, a character device or "-" (standard output)
+// is written through as a stream. Anything else, a read-only file and a missing or unwritable
+// directory are refused. checkOutput says so before any work starts: it throws the input Error
+// that writing to path would, and leaves nothing behind.
+void checkOutput(const std::string& path);
+
+// For a command: SIGINT, SIGTERM and SIGHUP (where not ignored) remove an output's unfinished
+// temporary file before ending the process, and SIGXFSZ is ignored so that a file-size limit
+// fails the write with "File too large" instead of killing the process.
+void removeUnfinishedOutputsOnSignals();
+
 // ---- Animations -------------------------------------------------------------------------------
 
 // The depth frames of an animation, in order.
