@@ -22,7 +22,8 @@ void apply(const ApplyFlags& flags) {
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
   host::checkApplyPicture(flags.options, rows->width(), rows->height(), flags.input);
   const host::Image picture = host::wholeImage(*rows);
-  image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input));
+  image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input),
+                  image::PngNote::kStereogram);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void demo(const DemoFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
-  image::PngFile out(flags.output.value_or("stereogram.png"));
+  image::PngFile out(flags.output.value_or("stereogram.png"), image::PngNote::kStereogram);
   host::renderStereogram(plan, depth, out);
   out.commit();
 }

@@ -26,7 +26,7 @@ void render(const RenderFlags& flags) {
   }
   const host::StereogramPlan plan = host::planStereogram(options, depth->width(), depth->height(),
                                                          std::move(pattern), flags.depthPath);
-  image::PngFile out(flags.output);
+  image::PngFile out(flags.output, image::PngNote::kStereogram);
   host::renderStereogram(plan, *depth, out);
   out.commit();
 }

@@ -19,12 +19,20 @@ host::Image readPicture(const std::string& path);
 // any pixel is decoded.
 std::unique_ptr<host::DepthRows> openPicture(const std::string& path);
 
+// What a PNG file says of the picture it holds: a stereogram's carries a note (a tEXt chunk,
+// Software "veldot stereogram") by which reveal knows its left strip for a key strip of veldot's.
+enum class PngNote { kNone, kStereogram };
+
+// Whether the file at path is a PNG that carries the stereogram note; false for any other file,
+// or one that cannot be read (reading it for its pixels says why).
+bool carriesStereogramNote(const std::string& path);
+
 // A PNG file written as its rows arrive, in the smallest layout that holds the whole picture
-// exactly. Nothing appears at path until commit(); a writer destroyed without it leaves path as
-// it was.
+// exactly, with note. Nothing appears at path until commit(); a writer destroyed without it
+// leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
-  explicit PngFile(std::string path);
+  explicit PngFile(std::string path, PngNote note = PngNote::kNone);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
@@ -36,11 +44,12 @@ class PngFile final : public host::PictureRows {
 
  private:
   std::string path_;
+  PngNote note_;
   host::PictureCollector rows_;
 };
 
-// picture written to path as a PNG, atomically.
-void writePng(const std::string& path, const host::Picture& picture);
+// picture written to path as a PNG with note, atomically.
+void writePng(const std::string& path, const host::Picture& picture, PngNote note = PngNote::kNone);
 
 // Outputs: a regular file or a new name is replaced whole, atomically (through a symbolic link,
 // its target, in the target's directory); a FIFO, a character device or "-" (standard output)

@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include "atomic_file.h"
 #include "image_reader.h"
+#include "png_note.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 
@@ -20,7 +23,23 @@ class DecodedRows final : public host::DepthRows {
   host::ImageRows rows_;
 };
 
+// The note lies right after the header: the file's first bytes hold it.
+constexpr std::size_t kNoteWithin = 4096;
+
+std::vector<uint8_t> encodedWith(const host::Picture& picture, PngNote note) {
+  std::vector<uint8_t> png = encodePng(picture);
+  return note == PngNote::kStereogram ? withStereogramNote(std::move(png)) : png;
+}
+
 }  // namespace
+
+bool carriesStereogramNote(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> head(kNoteWithin);
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return hasStereogramNote(reinterpret_cast<const uint8_t*>(head.data()),
+                           static_cast<std::size_t>(file.gcount()));
+}
 
 host::Image readPicture(const std::string& path) {
   return readImage(path);
@@ -30,7 +49,7 @@ std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
   return std::make_unique<DecodedRows>(readImage(path));
 }
 
-PngFile::PngFile(std::string path) : path_(std::move(path)) {
+PngFile::PngFile(std::string path, PngNote note) : path_(std::move(path)), note_(note) {
   checkOutput(path_);
 }
 
@@ -45,11 +64,11 @@ void PngFile::write(const uint32_t* rows, int count) {
 }
 
 void PngFile::commit() {
-  writeFileAtomically(path_, encodePng(rows_.picture()));
+  writeFileAtomically(path_, encodedWith(rows_.picture(), note_));
 }
 
-void writePng(const std::string& path, const host::Picture& picture) {
-  writeFileAtomically(path, encodePng(picture));
+void writePng(const std::string& path, const host::Picture& picture, PngNote note) {
+  writeFileAtomically(path, encodedWith(picture, note));
 }
 
 }  // namespace veldot::image
