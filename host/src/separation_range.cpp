@@ -86,26 +86,6 @@ int confidentShift(const std::vector<float>& costs, int width, int longest, int 
   return 0;
 }
 
-// Where a chain of pairs is broken by a nearer surface, a pixel may still repeat exactly at
-// twice its separation, or at the sum of its own and its neighbour's: a shift that is the sum of
-// two shifts each found more often is such a chain, not a surface of its own.
-std::vector<int> withoutChains(const std::vector<int>& found) {
-  std::vector<int> kept = found;
-  const int shifts = static_cast<int>(found.size());
-  for (int shift = 0; shift < shifts; ++shift) {
-    const int count = found[static_cast<std::size_t>(shift)];
-    if (count == 0) continue;
-    for (int part = kShortestShift; part <= shift / 2; ++part) {
-      if (found[static_cast<std::size_t>(part)] > count &&
-          found[static_cast<std::size_t>(shift - part)] > count) {
-        kept[static_cast<std::size_t>(shift)] = 0;
-        break;
-      }
-    }
-  }
-  return kept;
-}
-
 }  // namespace
 
 std::vector<int> confidentSeparations(const Picture& picture) {
@@ -135,7 +115,7 @@ std::vector<int> confidentSeparations(const Picture& picture) {
     }
   }
   if (confident < kLeastConfidentShare * static_cast<double>(sampled)) return {};
-  return withoutChains(found);
+  return found;
 }
 
 SeparationRange findSeparationRange(const Picture& picture) {
@@ -144,9 +124,23 @@ SeparationRange findSeparationRange(const Picture& picture) {
   for (int count : found) total += count;
   if (total == 0) return {};
   const double least = std::max<double>(kLeastCount, kLeastShare * static_cast<double>(total));
+  const int shifts = static_cast<int>(found.size());
+  auto present = [&](int shift) { return found[static_cast<std::size_t>(shift)] >= least; };
   SeparationRange range;
-  for (int shift = 0; shift < static_cast<int>(found.size()); ++shift) {
-    if (found[static_cast<std::size_t>(shift)] < least) continue;
+  for (int shift = 0; shift < shifts; ++shift) {
+    if (!present(shift)) continue;
+    // Where a chain of pairs is broken by a nearer surface, a pixel may still repeat exactly
+    // at the sum of two separations along the chain (twice its own, or its own and its
+    // neighbour's), though at fewer pixels than the commoner of the two.
+    const int count = found[static_cast<std::size_t>(shift)];
+    bool sum = false;
+    for (int part = 1; part <= shift / 2 && !sum; ++part) {
+      const int other = shift - part;
+      sum = present(part) && present(other) &&
+            std::max(found[static_cast<std::size_t>(part)],
+                     found[static_cast<std::size_t>(other)]) > count;
+    }
+    if (sum) continue;
     if (range.shortest == 0) range.shortest = shift;
     range.longest = shift;
   }
