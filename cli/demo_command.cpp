@@ -5,6 +5,7 @@
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -25,7 +26,7 @@ void demo(const DemoFlags& flags) {
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
   image::PngFile out(flags.output);
-  host::renderStereogram(plan, depth, out);
+  workers::renderStereogram(plan, depth, out, renderJobs(flags.stereogram));
   out.commit();
 }
 

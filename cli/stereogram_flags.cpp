@@ -1,5 +1,7 @@
 #include "stereogram_flags.h"
 
+#include "veldot_workers.h"
+
 namespace veldot::cli {
 
 CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
@@ -51,6 +53,16 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
+  command
+      ->add_option("-j,--jobs", flags.jobs,
+                   "render with up to N processes at once, fewer for a small picture (the "
+                   "picture is the same); default: one per available core")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096));
+}
+
+int renderJobs(const StereogramFlags& flags) {
+  return flags.jobs > 0 ? flags.jobs : workers::availableCores();
 }
 
 host::StereogramOptions stereogramOptions(const StereogramFlags& flags) {

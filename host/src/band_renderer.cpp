@@ -26,7 +26,7 @@ Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
 }  // namespace
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
-                           int height, bool invert, int oversample)
+                           int height, bool invert, int oversample, int minBands)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
       key_(key),
@@ -37,7 +37,9 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       randomStrip_(paintedRandomStrip(key, settings.stripWidth, height)),
       levelColours_(levelColourTable(wide_.levelCount)) {
   const int windowWidth = wide_.stripWidth + depthWidth * oversample;
-  bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));
+  const long long largest = std::max(2LL, kBandPixels / windowWidth / 2 * 2);
+  const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
+  bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
 }
 
 // The band's window: the strip's rows, each dot widened to factor columns so the dots keep their

@@ -18,15 +18,21 @@ class BandRenderer {
   // Paints the key strip for the whole height once (the library's random strip depends on the
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern.
+  // must hold 1 to 32767 colours when there is no pattern. The height is cut into at least
+  // minBands bands where that leaves them 2 rows or more, for drivers that render bands at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample);
+               bool invert, int oversample, int minBands = 1);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
-  // every band but the last this many): about 16 MB of window pixels, however large the picture.
+  // every band but the last this many): at most about 16 MB of window pixels, however large the
+  // picture.
   int bandHeight() const { return bandHeight_; }
   // The stereogram's width: the strip and the depth map.
   int width() const { return settings_.stripWidth + depthWidth_; }
+  // The window pixels one row of the stereogram renders, oversampling included.
+  long long windowPixelsPerRow() const {
+    return wide_.stripWidth + static_cast<long long>(depthWidth_) * factor_;
+  }
 
   // Renders rows top .. top + rows - 1 of the stereogram from the same rows of the depth map
   // (rows * depthWidth pixels at depth) into out (rows * width() pixels). top must be a
