@@ -2,7 +2,7 @@
 #include <deque>
 #include <vector>
 
-#include "veldot_workers.h"
+#include "parallel_stereogram.h"
 
 namespace veldot::workers {
 
@@ -58,8 +58,13 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
   const int workers = stereogramWorkers(plan, jobs);
   if (workers == 1) {
     host::renderStereogram(plan, depth, out);
-    return;
+  } else {
+    renderWithWorkers(plan, depth, out, workers);
   }
+}
+
+void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
+                       host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, workers * kBandsPerWorker);
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
   WorkerPool pool(std::min(workers, bands.bandCount()),
