@@ -35,7 +35,8 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       invert_(invert),
       factor_(oversample),
       randomStrip_(paintedRandomStrip(key, settings.stripWidth, height)),
-      levelColours_(levelColourTable(wide_.levelCount)) {
+      levelColours_(levelColourTable(wide_.levelCount)),
+      levels_(static_cast<std::size_t>(depthWidth)) {
   const int windowWidth = wide_.stripWidth + depthWidth * oversample;
   const long long largest = std::max(2LL, kBandPixels / windowWidth / 2 * 2);
   const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
@@ -48,7 +49,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
   std::vector<uint32_t> patternRow;
-  std::vector<int16_t> levels(static_cast<std::size_t>(depthWidth_));
+  std::vector<int16_t>& levels = levels_;
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {

@@ -53,6 +53,7 @@ class BandRenderer {
   int bandHeight_;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
+  std::vector<int16_t> levels_;       // one depth row's levels, reused row after row
   std::optional<HostWindow> window_;  // one window serves every band of its height
 };
 
