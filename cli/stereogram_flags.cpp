@@ -55,8 +55,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
                     "two focusing dots above the picture, one strip width apart");
   command
       ->add_option("-j,--jobs", flags.jobs,
-                   "render with up to N processes at once, fewer for a small picture (the "
-                   "picture is the same); default: one per available core")
+                   "render with up to N processes at once: bands of a picture (fewer for a small "
+                   "one; the picture is the same) or frames of an animation; default: one per "
+                   "available core")
       ->type_name("N")
       ->check(CLI::Range(1, 4096));
 }

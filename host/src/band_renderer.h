@@ -18,10 +18,12 @@ class BandRenderer {
   // Paints the key strip for the whole height once (the library's random strip depends on the
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern. The height is cut into at least
-  // minBands bands where that leaves them 2 rows or more, for drivers that render bands at once.
+  // must hold 1 to 32767 colours when there is no pattern. With a dotSeed the dots are drawn by
+  // seededStrip from it instead of by the library. The height is cut into at least minBands
+  // bands where that leaves them 2 rows or more, for drivers that render bands at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample, int minBands = 1);
+               bool invert, int oversample, std::optional<uint64_t> dotSeed = std::nullopt,
+               int minBands = 1);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): at most about 16 MB of window pixels, however large the

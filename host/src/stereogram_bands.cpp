@@ -10,7 +10,7 @@ struct StereogramBands::Parts {
   Parts(const StereogramPlan& plan, int minBands)
       : key{plan.dots, plan.pattern},
         renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
-                 plan.oversample, minBands),
+                 plan.oversample, plan.dotSeed, minBands),
         guideDots(plan.guideDots),
         stripWidth(plan.settings.stripWidth),
         height(plan.height()) {}
