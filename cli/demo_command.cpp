@@ -6,6 +6,7 @@
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -49,7 +50,7 @@ void demo(const DemoFlags& flags) {
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
   image::PngFile out(flags.output.value_or("stereogram.png"));
-  host::renderStereogram(plan, depth, out);
+  workers::renderStereogram(plan, depth, out, renderJobs(flags.stereogram));
   out.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -27,7 +28,7 @@ void render(const RenderFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, depth->width(), depth->height(),
                                                          std::move(pattern), flags.depthPath);
   image::PngFile out(flags.output);
-  host::renderStereogram(plan, *depth, out);
+  workers::renderStereogram(plan, *depth, out, renderJobs(flags.stereogram));
   out.commit();
 }
 
