@@ -41,7 +41,6 @@ class BandRenderer {
   RenderSettings wide_;
   const KeyStrip& key_;
   int depthWidth_;
-  int height_;
   bool invert_;
   int factor_;
   int bandHeight_;
