@@ -1,26 +1,25 @@
 // The command end to end on the demo scene's depth map as a PNG file: reading it, rendering the
 // stereogram with the command's defaults, and writing it as a PNG, each timed on its own by the
-// wall clock (writing waits for the disk), and the whole `veldot render` process. Pixels are the
+// wall clock (writing waits for the disk), and the whole `veldot render` process, timed and its
+// peak memory (resident set) taken from the kernel's account of the child. Pixels are the
 // stereogram's, key strip included (the command renders it oversampled, several times as wide).
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
-#include "atomic_file.h"
-#include "default_settings.h"
 #include "floor_pass.h"
-#include "image_reader.h"
-#include "oversampling.h"
-#include "png_writer.h"
-#include "render_limits.h"
-#include "stereogram.h"
 #include "support/command_files.h"
 #include "support/counters.h"
 #include "support/cpu_clock.h"
 #include "support/registry.h"
 #include "support/scene_cache.h"
 #include "support/sizes.h"
+#include "veldot_host.h"
+#include "veldot_image.h"
 
 extern char** environ;
 
@@ -28,26 +27,22 @@ namespace bench {
 
 namespace {
 
-namespace cli = veldot::cli;
+namespace host = veldot::host;
+namespace image = veldot::image;
 
-// As `veldot render` does it with its defaults: their settings and oversampling, black and white
-// dots.
-cli::Picture render(const cli::Image& depth) {
-  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
-  cli::checkRenderSettings(settings);
-  const cli::KeyStrip key{{0x00000000u, 0x00FFFFFFu}, std::nullopt};
-  return cli::renderStereogram(depth, settings, key, false,
-                               cli::bestOversample(settings, depth.width));
+// The plan `veldot render` makes with its defaults: black and white dots, its oversampling.
+host::StereogramPlan planFor(int width, int height) {
+  return host::planStereogram({}, width, height, std::nullopt, "depth");
 }
 
 // Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
 // both by the wall clock.
 template <typename Step>
-void runStep(benchmark::State& state, const cli::Image& depth, Step&& step) {
-  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
+void runStep(benchmark::State& state, int depthWidth, int depthHeight, Step&& step) {
+  const host::StereogramPlan plan = planFor(depthWidth, depthHeight);
   const BenchWindow& window =
-      sharedScene(SceneKey{Scene::Flat, static_cast<int16_t>(settings.stripWidth + depth.width),
-                           static_cast<int16_t>(depth.height), kStripWidth, 8});
+      sharedScene(SceneKey{Scene::Flat, static_cast<int16_t>(plan.width()),
+                           static_cast<int16_t>(plan.height()), kStripWidth, 8});
   double seconds = 0;
   double floorSeconds = 0;
   for (auto _ : state) {
@@ -64,8 +59,12 @@ void runStep(benchmark::State& state, const cli::Image& depth, Step&& step) {
   reportPixels(state, window.pixelCount(), seconds, floorSeconds);
 }
 
-int runCommand(const std::string& depth, const std::string& output) {
-  std::string program = VELDOT_CLI_PATH;
+// Runs `veldot render depth -o output`; its exit status, and its peak resident set in kilobytes
+// into peakKilobytes. $VELDOT_BENCH_CLI names another build of the command to measure (an
+// earlier one, say), else it is the one built here.
+int runCommand(const std::string& depth, const std::string& output, long* peakKilobytes) {
+  const char* chosen = std::getenv("VELDOT_BENCH_CLI");
+  std::string program = chosen != nullptr && chosen[0] != '\0' ? chosen : VELDOT_CLI_PATH;
   std::string subcommand = "render";
   std::string option = "-o";
   std::string in = depth;
@@ -74,8 +73,30 @@ int runCommand(const std::string& depth, const std::string& output) {
   pid_t child = 0;
   if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
   int status = 0;
-  waitpid(child, &status, 0);
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return -1;
+  *peakKilobytes = usage.ru_maxrss;
   return status;
+}
+
+// The whole process, by the wall clock, with its peak memory ("peak_mib", the most of any run).
+void runProcess(benchmark::State& state, Size size) {
+  const std::string& file = depthMapFile(size.width, size.height);
+  const std::string output = scratchPath("process.png");
+  const host::StereogramPlan plan = planFor(size.width, size.height);
+  double seconds = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    const double start = wallSeconds();
+    long kilobytes = 0;
+    if (runCommand(file, output, &kilobytes) != 0) state.SkipWithError("veldot render failed");
+    const double stepSeconds = wallSeconds() - start;
+    seconds += stepSeconds;
+    state.SetIterationTime(stepSeconds);
+    peak = std::max(peak, kilobytes);
+  }
+  reportPixels(state, int64_t{plan.width()} * plan.height(), seconds);
+  state.counters["peak_mib"] = static_cast<double>(peak) / 1024;
 }
 
 }  // namespace
@@ -85,25 +106,28 @@ void registerCommandBenchmarks() {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      runStep(state, cli::readImage(file), [&] { benchmark::DoNotOptimize(cli::readImage(file)); });
+      runStep(state, size.width, size.height,
+              [&] { benchmark::DoNotOptimize(image::readPicture(file)); });
     });
     registerCase("command/render/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
-      runStep(state, depth, [&] { benchmark::DoNotOptimize(render(depth)); });
+      const host::Image depth = image::readPicture(depthMapFile(size.width, size.height));
+      const host::StereogramPlan plan = planFor(size.width, size.height);
+      runStep(state, size.width, size.height,
+              [&] { benchmark::DoNotOptimize(host::renderStereogram(plan, depth)); });
     });
     registerCase("command/write/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
-      const cli::Picture stereogram = render(depth);
+      const host::Image depth = image::readPicture(depthMapFile(size.width, size.height));
+      const host::Picture stereogram =
+          host::renderStereogram(planFor(size.width, size.height), depth);
       const std::string output = scratchPath("stereogram.png");
-      runStep(state, depth, [&] { cli::writeFileAtomically(output, cli::encodePng(stereogram)); });
+      runStep(state, size.width, size.height, [&] { image::writePng(output, stereogram); });
     });
-    registerCase("command/process/" + name, [size](benchmark::State& state) {
-      const std::string& file = depthMapFile(size.width, size.height);
-      const std::string output = scratchPath("process.png");
-      runStep(state, cli::readImage(file), [&] {
-        if (runCommand(file, output) != 0) state.SkipWithError("veldot render failed");
-      });
-    });
+    registerCase("command/process/" + name,
+                 [size](benchmark::State& state) { runProcess(state, size); });
+  }
+  for (Size size : kTallCommandSizes) {
+    registerCase("command/process/" + size.name(),
+                 [size](benchmark::State& state) { runProcess(state, size); });
   }
 }
 

@@ -14,8 +14,11 @@ struct Size {
 
 // The renderers' sizes; the row arrays hold 32767 columns.
 inline constexpr Size kRenderSizes[] = {{1500, 1000}, {3000, 2000}, {12000, 4000}};
-// The command's sizes.
+// The command's sizes, each step measured on its own and the whole process.
 inline constexpr Size kCommandSizes[] = {{1500, 1000}, {6000, 4000}};
+// Sizes at which only the whole process is measured: a tall picture, whose depth map and
+// stereogram held whole would take gigabytes.
+inline constexpr Size kTallCommandSizes[] = {{4000, 30000}};
 
 // The key strip of every renderer case: wide enough for 64 levels in every renderer.
 inline constexpr int16_t kStripWidth = 128;

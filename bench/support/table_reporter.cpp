@@ -51,6 +51,7 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     row.floorNsPerPixel = counter(run, "floor_ns_px");
     row.timesFloor = counter(run, "x_floor");
     row.pixels = counter(run, "px");
+    row.peakMiB = counter(run, "peak_mib");
     std::fprintf(stderr, "  %-44s %9.3f ns/px\n", name.c_str(), row.nsPerPixel);
   }
 }
@@ -91,19 +92,21 @@ void TableReporter::Finalize() {
 
 void TableReporter::printCommandSummary() const {
   for (const std::string& name : order_) {
-    if (name.rfind("command/render/", 0) != 0) continue;
+    if (name.rfind("command/process/", 0) != 0) continue;
     const std::string size = sizeOf(name);
     const auto milliseconds = [this](const std::string& step) {
       const auto found = rows_.find(step);
       return found == rows_.end() ? 0.0 : found->second.nsPerPixel * found->second.pixels * 1e-6;
     };
-    const double read = milliseconds("command/read/" + size);
-    const double render = milliseconds(name);
-    const double write = milliseconds("command/write/" + size);
-    const double process = milliseconds("command/process/" + size);
-    std::printf(
-        "command %s: read %.1f ms + write %.1f ms = %.2f x render %.1f ms; process %.1f ms\n",
-        size.c_str(), read, write, render > 0 ? (read + write) / render : 0.0, render, process);
+    std::printf("command %s:", size.c_str());
+    const double render = milliseconds("command/render/" + size);
+    if (render > 0) {
+      const double read = milliseconds("command/read/" + size);
+      const double write = milliseconds("command/write/" + size);
+      std::printf(" read %.1f ms + write %.1f ms = %.2f x render %.1f ms;", read, write,
+                  (read + write) / render, render);
+    }
+    std::printf(" process %.1f ms, peak %.0f MiB\n", milliseconds(name), rows_.at(name).peakMiB);
   }
 }
 

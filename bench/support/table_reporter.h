@@ -23,11 +23,13 @@ class TableReporter : public benchmark::BenchmarkReporter {
     double nsPerPixel = 0;
     double floorNsPerPixel = 0;  // 0: no floor measured beside the case
     double timesFloor = 0;
-    double pixels = 0;  // per iteration
+    double pixels = 0;   // per iteration
+    double peakMiB = 0;  // a process's peak resident set, where measured
   };
   // The row with its floor and ratio filled in from the floor cases where it had none.
   Row completed(const std::string& name) const;
-  // For each command size: reading and writing against rendering, and the whole process.
+  // For each command size: reading and writing against rendering, and the whole process with its
+  // peak memory.
   void printCommandSummary() const;
 
   std::string machine_;
