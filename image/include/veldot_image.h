@@ -11,19 +11,26 @@
 
 namespace veldot::image {
 
-// The picture at path, decoded whole: PNG (any colour type and depth, interlaced or not) or
-// Netpbm (PBM, PGM, PPM, plain or binary).
+// The picture at path ("-" for standard input), decoded whole: PNG (any colour type and depth,
+// interlaced or not) or Netpbm (PBM, PGM, PPM, plain or binary).
 host::Image readPicture(const std::string& path);
 
-// The picture at path opened for reading a band of rows at a time: its size is known before
-// any pixel is decoded.
+// The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
+// kind is told from the first bytes and its header read here, so its size is known before any
+// pixel is decoded, and rows are decoded as they are read, in memory in proportion to the width
+// (an interlaced PNG, whose every row waits on its last pass, is decoded whole at the first
+// read). Throws an input Error naming the file when it cannot be opened, is empty, of another
+// kind, or has a bad header; read() throws one when the file turns out truncated or corrupt.
 std::unique_ptr<host::DepthRows> openPicture(const std::string& path);
 
 // A PNG file written as its rows arrive, in the smallest layout that holds the whole picture
-// exactly. Nothing appears at path until commit(); a writer destroyed without it leaves path as
-// it was.
+// exactly, the same bytes as writePng writes. The layout depends on every colour, so rows are
+// kept until commit(): in memory for pictures up to 64 MiB of pixels, else in an unnamed
+// temporary file in $TMPDIR (or /tmp). Nothing appears at path until commit(); a writer destroyed
+// without it leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
+  // Throws an input Error when path cannot be written.
   explicit PngFile(std::string path);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
@@ -35,8 +42,8 @@ class PngFile final : public host::PictureRows {
   void commit();
 
  private:
-  std::string path_;
-  host::PictureCollector rows_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 // picture written to path as a PNG, atomically.

@@ -7,9 +7,9 @@
 
 namespace veldot::image {
 
-// The picture at path: PNG (any colour type and depth) or Netpbm (PBM, PGM, PPM, plain or
-// binary). Throws an input Error naming the file when it cannot be read, is empty, is
-// of another kind, or is truncated or corrupt.
+// The picture at path ("-" for standard input), decoded whole: PNG (any colour type and depth)
+// or Netpbm (PBM, PGM, PPM, plain or binary). Throws an input Error naming the file when it
+// cannot be read, is empty, is of another kind, or is truncated or corrupt.
 Image readImage(const std::string& path);
 
 }  // namespace veldot::image

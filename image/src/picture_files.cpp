@@ -1,5 +1,8 @@
-#include "atomic_file.h"
+// The picture files of the public header, on the decoders, the PNG encoder and output files.
 #include "image_reader.h"
+#include "output_file.h"
+#include "picture_decoder.h"
+#include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 
@@ -7,17 +10,13 @@ namespace veldot::image {
 
 namespace {
 
-// A decoded picture handed out a band at a time.
-class DecodedRows final : public host::DepthRows {
+class OutputFileSink final : public PngByteSink {
  public:
-  explicit DecodedRows(host::Image image) : image_(std::move(image)), rows_(image_) {}
-  int width() const override { return image_.width; }
-  int height() const override { return image_.height; }
-  void read(host::Rgba16* rows, int count) override { rows_.read(rows, count); }
+  explicit OutputFileSink(OutputFile& file) : file_(file) {}
+  void write(const uint8_t* bytes, std::size_t count) override { file_.write(bytes, count); }
 
  private:
-  host::Image image_;
-  host::ImageRows rows_;
+  OutputFile& file_;
 };
 
 }  // namespace
@@ -27,29 +26,39 @@ host::Image readPicture(const std::string& path) {
 }
 
 std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
-  return std::make_unique<DecodedRows>(readImage(path));
+  return openDecoder(ByteSource::openFile(path));
 }
 
-PngFile::PngFile(std::string path) : path_(std::move(path)) {
-  checkOutput(path_);
-}
+struct PngFile::Parts {
+  explicit Parts(std::string path) : file(std::move(path)) {}
+  OutputFile file;
+  PngStream stream;
+};
+
+PngFile::PngFile(std::string path) : parts_(std::make_unique<Parts>(std::move(path))) {}
 
 PngFile::~PngFile() = default;
 
 void PngFile::begin(int width, int height) {
-  rows_.begin(width, height);
+  parts_->stream.begin(width, height);
 }
 
 void PngFile::write(const uint32_t* rows, int count) {
-  rows_.write(rows, count);
+  parts_->stream.write(rows, count);
 }
 
 void PngFile::commit() {
-  writeFileAtomically(path_, encodePng(rows_.picture()));
+  OutputFileSink sink(parts_->file);
+  parts_->stream.finish(sink);
+  parts_->file.commit();
 }
 
 void writePng(const std::string& path, const host::Picture& picture) {
-  writeFileAtomically(path, encodePng(picture));
+  OutputFile file(path);
+  OutputFileSink sink(file);
+  PngPictureRows rows(picture);
+  encodePngRows(picture.width, picture.height, choosePngEncoding(picture), rows, sink);
+  file.commit();
 }
 
 }  // namespace veldot::image
