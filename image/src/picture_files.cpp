@@ -1,5 +1,6 @@
 #include "atomic_file.h"
 #include "image_reader.h"
+#include "picture_writers.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 
@@ -7,27 +8,57 @@ namespace veldot::image {
 
 namespace {
 
-// A decoded picture handed out a band at a time.
-class DecodedRows final : public host::DepthRows {
+class PngPictureFile final : public PictureFile {
  public:
-  explicit DecodedRows(host::Image image) : image_(std::move(image)), rows_(image_) {}
-  int width() const override { return image_.width; }
-  int height() const override { return image_.height; }
-  void read(host::Rgba16* rows, int count) override { rows_.read(rows, count); }
+  explicit PngPictureFile(const std::string& path) : png_(path) {}
+  PictureFormat format() const override { return PictureFormat::kPng; }
+  void begin(int width, int height) override { png_.begin(width, height); }
+  void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
+  void commit() override { png_.commit(); }
 
  private:
-  host::Image image_;
-  host::ImageRows rows_;
+  PngFile png_;
 };
+
+constexpr int kDefaultJpegQuality = 95;
 
 }  // namespace
 
-host::Image readPicture(const std::string& path) {
-  return readImage(path);
+host::Image readPicture(const std::string& path, const ReadOptions& options) {
+  return readImage(path, DecodeOptions{options});
 }
 
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
-  return std::make_unique<DecodedRows>(readImage(path));
+std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const ReadOptions& options) {
+  return openImage(path, DecodeOptions{options});
+}
+
+std::unique_ptr<PictureFile> createPngFile(const std::string& path) {
+  return std::make_unique<PngPictureFile>(path);
+}
+
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options) {
+  switch (pictureFormatFor(path, options)) {
+    case PictureFormat::kPng:
+      return createPngFile(path);
+    case PictureFormat::kPpm:
+      return createPnmFile(path, PictureFormat::kPpm);
+    case PictureFormat::kPgm:
+      return createPnmFile(path, PictureFormat::kPgm);
+    case PictureFormat::kPbm:
+      return createPnmFile(path, PictureFormat::kPbm);
+    case PictureFormat::kWebp:
+      return createWebpFile(path);
+    case PictureFormat::kJpeg:
+      break;
+  }
+  return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);
+}
+
+void writePicture(PictureFile& file, const host::Picture& picture) {
+  file.begin(picture.width, picture.height);
+  file.write(picture.pixels.data(), picture.height);
+  file.commit();
 }
 
 PngFile::PngFile(std::string path) : path_(std::move(path)) {}
