@@ -46,7 +46,7 @@ std::unique_ptr<host::DepthRows> openPicture(const std::string& path,
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-enum class PictureFormat { kPng, kPpm, kPgm, kPbm, kWebp, kJpeg };
+enum class OutputFormat { kPng, kPpm, kPgm, kPbm, kWebp, kJpeg };
 
 struct WriteOptions {
   std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
@@ -58,16 +58,16 @@ struct WriteOptions {
 // Error naming the formats for an extension or format it does not know, for "-" or a name without
 // an extension and no format, for a format other than the extension's, and for a quality that
 // is not 1..100 or is given for a format other than JPEG.
-PictureFormat pictureFormatFor(const std::string& path, const WriteOptions& options);
+OutputFormat pictureFormatFor(const std::string& path, const WriteOptions& options);
 
 // True for the formats whose compression changes pixels (JPEG): fine dots may lose their depth.
-bool isLossy(PictureFormat format);
+bool isLossy(OutputFormat format);
 
 // A picture file being written, a band of rows at a time. Nothing appears at its path until
 // commit(); one destroyed without it leaves the path as it was.
 class PictureFile : public host::PictureRows {
  public:
-  virtual PictureFormat format() const = 0;
+  virtual OutputFormat format() const = 0;
   // Finishes the file and puts it in place.
   virtual void commit() = 0;
 };

@@ -117,7 +117,7 @@ class JpegFile final : public PictureFile {
   JpegFile& operator=(const JpegFile&) = delete;
   ~JpegFile() override { jpeg_destroy_compress(&jpeg_); }
 
-  PictureFormat format() const override { return PictureFormat::kJpeg; }
+  OutputFormat format() const override { return OutputFormat::kJpeg; }
 
   void begin(int width, int height) override {
     width_ = width;

@@ -11,7 +11,7 @@ namespace {
 class PngPictureFile final : public PictureFile {
  public:
   explicit PngPictureFile(const std::string& path) : png_(path) {}
-  PictureFormat format() const override { return PictureFormat::kPng; }
+  OutputFormat format() const override { return OutputFormat::kPng; }
   void begin(int width, int height) override { png_.begin(width, height); }
   void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
   void commit() override { png_.commit(); }
@@ -39,17 +39,17 @@ std::unique_ptr<PictureFile> createPngFile(const std::string& path) {
 std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
                                                const WriteOptions& options) {
   switch (pictureFormatFor(path, options)) {
-    case PictureFormat::kPng:
+    case OutputFormat::kPng:
       return createPngFile(path);
-    case PictureFormat::kPpm:
-      return createPnmFile(path, PictureFormat::kPpm);
-    case PictureFormat::kPgm:
-      return createPnmFile(path, PictureFormat::kPgm);
-    case PictureFormat::kPbm:
-      return createPnmFile(path, PictureFormat::kPbm);
-    case PictureFormat::kWebp:
+    case OutputFormat::kPpm:
+      return createPnmFile(path, OutputFormat::kPpm);
+    case OutputFormat::kPgm:
+      return createPnmFile(path, OutputFormat::kPgm);
+    case OutputFormat::kPbm:
+      return createPnmFile(path, OutputFormat::kPbm);
+    case OutputFormat::kWebp:
       return createWebpFile(path);
-    case PictureFormat::kJpeg:
+    case OutputFormat::kJpeg:
       break;
   }
   return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);

@@ -11,14 +11,14 @@ namespace {
 
 struct FormatName {
   const char* name;
-  PictureFormat format;
+  OutputFormat format;
 };
 
 // Names as typed in --format and as extensions; the first name of each format is its own.
 constexpr FormatName kNames[] = {
-    {"png", PictureFormat::kPng},  {"ppm", PictureFormat::kPpm},   {"pgm", PictureFormat::kPgm},
-    {"pbm", PictureFormat::kPbm},  {"webp", PictureFormat::kWebp}, {"jpeg", PictureFormat::kJpeg},
-    {"jpg", PictureFormat::kJpeg},
+    {"png", OutputFormat::kPng},  {"ppm", OutputFormat::kPpm},   {"pgm", OutputFormat::kPgm},
+    {"pbm", OutputFormat::kPbm},  {"webp", OutputFormat::kWebp}, {"jpeg", OutputFormat::kJpeg},
+    {"jpg", OutputFormat::kJpeg},
 };
 
 const char* const kFormatList = "png, ppm, pgm, pbm, webp, jpeg (jpg)";
@@ -51,7 +51,7 @@ std::string extensionOf(const std::string& path) {
   return base.substr(dot + 1);
 }
 
-PictureFormat formatOfName(const std::string& path, const WriteOptions& options) {
+OutputFormat formatOfName(const std::string& path, const WriteOptions& options) {
   const std::optional<std::string>& asked = options.format;
   const FormatName* askedFormat = asked ? findName(*asked) : nullptr;
   if (asked && askedFormat == nullptr) {
@@ -79,8 +79,8 @@ PictureFormat formatOfName(const std::string& path, const WriteOptions& options)
 
 }  // namespace
 
-PictureFormat pictureFormatFor(const std::string& path, const WriteOptions& options) {
-  const PictureFormat format = formatOfName(path, options);
+OutputFormat pictureFormatFor(const std::string& path, const WriteOptions& options) {
+  const OutputFormat format = formatOfName(path, options);
   if (options.quality) {
     const std::string& text = *options.quality;
     int quality = 0;
@@ -88,15 +88,15 @@ PictureFormat pictureFormatFor(const std::string& path, const WriteOptions& opti
     if (error != std::errc() || end != text.data() + text.size() || quality < 1 || quality > 100) {
       failUsage("--quality: expected a whole number 1 to 100, got '" + text + "'");
     }
-    if (format != PictureFormat::kJpeg) {
+    if (format != OutputFormat::kJpeg) {
       failUsage("--quality is for JPEG output; the other formats veldot writes are lossless");
     }
   }
   return format;
 }
 
-bool isLossy(PictureFormat format) {
-  return format == PictureFormat::kJpeg;
+bool isLossy(OutputFormat format) {
+  return format == OutputFormat::kJpeg;
 }
 
 }  // namespace veldot::image

@@ -12,7 +12,7 @@ namespace veldot::image {
 std::unique_ptr<PictureFile> createPngFile(const std::string& path);
 
 // Binary PPM, PGM (luma) or PBM (black below half luma), streamed row by row.
-std::unique_ptr<PictureFile> createPnmFile(const std::string& path, PictureFormat format);
+std::unique_ptr<PictureFile> createPnmFile(const std::string& path, OutputFormat format);
 
 // Lossless WebP, encoded at commit (its sides are at most 16383).
 std::unique_ptr<PictureFile> createWebpFile(const std::string& path);

@@ -15,18 +15,18 @@ uint32_t lumaOf(uint32_t colour) {
 
 class PnmFile final : public PictureFile {
  public:
-  PnmFile(const std::string& path, PictureFormat format) : file_(path), format_(format) {}
+  PnmFile(const std::string& path, OutputFormat format) : file_(path), format_(format) {}
 
-  PictureFormat format() const override { return format_; }
+  OutputFormat format() const override { return format_; }
 
   void begin(int width, int height) override {
     width_ = width;
-    const char* magic = format_ == PictureFormat::kPpm   ? "P6"
-                        : format_ == PictureFormat::kPgm ? "P5"
-                                                         : "P4";
+    const char* magic = format_ == OutputFormat::kPpm   ? "P6"
+                        : format_ == OutputFormat::kPgm ? "P5"
+                                                        : "P4";
     std::string header =
         std::string(magic) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
-    if (format_ != PictureFormat::kPbm) header += "255\n";
+    if (format_ != OutputFormat::kPbm) header += "255\n";
     file_.write(reinterpret_cast<const uint8_t*>(header.data()), header.size());
   }
 
@@ -34,13 +34,13 @@ class PnmFile final : public PictureFile {
     const auto width = static_cast<std::size_t>(width_);
     for (int y = 0; y < count; ++y, rows += width) {
       row_.clear();
-      if (format_ == PictureFormat::kPpm) {
+      if (format_ == OutputFormat::kPpm) {
         for (std::size_t x = 0; x < width; ++x) {
           row_.insert(row_.end(),
                       {static_cast<uint8_t>(redOf(rows[x])), static_cast<uint8_t>(greenOf(rows[x])),
                        static_cast<uint8_t>(blueOf(rows[x]))});
         }
-      } else if (format_ == PictureFormat::kPgm) {
+      } else if (format_ == OutputFormat::kPgm) {
         for (std::size_t x = 0; x < width; ++x)
           row_.push_back(static_cast<uint8_t>(lumaOf(rows[x])));
       } else {
@@ -57,14 +57,14 @@ class PnmFile final : public PictureFile {
 
  private:
   OutputFile file_;
-  PictureFormat format_;
+  OutputFormat format_;
   int width_ = 0;
   std::vector<uint8_t> row_;
 };
 
 }  // namespace
 
-std::unique_ptr<PictureFile> createPnmFile(const std::string& path, PictureFormat format) {
+std::unique_ptr<PictureFile> createPnmFile(const std::string& path, OutputFormat format) {
   return std::make_unique<PnmFile>(path, format);
 }
 

@@ -17,7 +17,7 @@ class WebpFile final : public PictureFile {
  public:
   explicit WebpFile(const std::string& path) : file_(path) {}
 
-  PictureFormat format() const override { return PictureFormat::kWebp; }
+  OutputFormat format() const override { return OutputFormat::kWebp; }
 
   void begin(int width, int height) override {
     if (width > kMaxWebpSide || height > kMaxWebpSide) {
