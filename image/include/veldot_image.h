@@ -33,14 +33,20 @@ struct ReadOptions {
   std::optional<DepthRange> depthRange;
 };
 
-// The picture at path, decoded whole: PNG (any colour type and depth, interlaced or not),
-// Netpbm (PBM, PGM, PPM, plain or binary; PFM), JPEG (8-bit grey and colour), WebP (the first
-// frame of an animation), GIF (the first frame) or TIFF (8- and 16-bit integer and 32-bit float
-// samples, grey or RGB, strips or tiles).
+// The picture at path ("-" for standard input), decoded whole: PNG (any colour type and depth,
+// interlaced or not), Netpbm (PBM, PGM, PPM, plain or binary; PFM), JPEG (8-bit grey and
+// colour), WebP (the first frame of an animation), GIF (the first frame) or TIFF (8- and 16-bit
+// integer and 32-bit float samples, grey or RGB, strips or tiles).
 host::Image readPicture(const std::string& path, const ReadOptions& options = {});
 
-// The picture at path opened for reading a band of rows at a time: its size is known before
-// any pixel is decoded.
+// The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
+// kind is told from the first bytes and its header read here, so its size is known before any
+// pixel is decoded. PNG, PNM and JPEG rows are decoded as they are read, in memory in proportion
+// to the width (an interlaced PNG, whose every row waits on its last pass, and a progressive
+// JPEG are decoded whole at the first read); WebP, GIF, TIFF and PFM are held as files and
+// decoded whole at the first read. Throws an input Error naming the file when it cannot be
+// opened, is empty, of another kind, or has a bad header; read() throws one when the file turns
+// out truncated or corrupt.
 std::unique_ptr<host::DepthRows> openPicture(const std::string& path,
                                              const ReadOptions& options = {});
 
@@ -57,7 +63,8 @@ struct WriteOptions {
 // .jpg, .jpeg, in any case), or options.format for "-" and names without one. Throws a usage
 // Error naming the formats for an extension or format it does not know, for "-" or a name without
 // an extension and no format, for a format other than the extension's, and for a quality that
-// is not 1..100 or is given for a format other than JPEG.
+// is not 1..100 or is given for a format other than JPEG; an input Error for a path that names
+// a directory (".", "..", a trailing "/").
 OutputFormat pictureFormatFor(const std::string& path, const WriteOptions& options);
 
 // True for the formats whose compression changes pixels (JPEG): fine dots may lose their depth.
@@ -83,10 +90,13 @@ std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
 void writePicture(PictureFile& file, const host::Picture& picture);
 
 // A PNG file written as its rows arrive, in the smallest layout that holds the whole picture
-// exactly. Nothing appears at path until commit(); a writer destroyed without it leaves path as
-// it was.
+// exactly, the same bytes as writePng writes. The layout depends on every colour, so rows are
+// kept until commit(): in memory for pictures up to 64 MiB of pixels, else in an unnamed
+// temporary file in $TMPDIR (or /tmp). Nothing appears at path until commit(); a writer destroyed
+// without it leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
+  // Throws an input Error when path cannot be written.
   explicit PngFile(std::string path);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
@@ -98,8 +108,8 @@ class PngFile final : public host::PictureRows {
   void commit();
 
  private:
-  std::string path_;
-  host::PictureCollector rows_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 // picture written to path as a PNG, atomically.

@@ -7,6 +7,7 @@
 
 #include "input_failure.h"
 #include "picture_size.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -39,8 +40,8 @@ class GifDecoder {
   GifDecoder& operator=(const GifDecoder&) = delete;
   ~GifDecoder() { DGifCloseFile(gif_, nullptr); }
 
-  Image firstFrame(const DecodeOptions& options) {
-    checkPictureSize(name_, gif_->SWidth, gif_->SHeight, options.maxPixels);
+  Image firstFrame() {
+    checkPictureSize(name_, gif_->SWidth, gif_->SHeight);
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
       GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -53,7 +54,7 @@ class GifDecoder {
     }
     check(DGifGetImageDesc(gif_));
     const GifImageDesc frame = gif_->Image;
-    checkPictureSize(name_, frame.Width, frame.Height, options.maxPixels);
+    checkPictureSize(name_, frame.Width, frame.Height);
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
     if (colours == nullptr) failInputOutput(name_ + ": corrupt GIF: the picture has no colours");
 
@@ -133,17 +134,31 @@ class GifDecoder {
   GifFileType* gif_ = nullptr;
 };
 
+// The logical screen's size, from the bytes after the signature.
+PictureSize gifHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  if (bytes.size() < 13) failTruncated(name, "GIF");
+  const int width = bytes[6] | bytes[7] << 8;
+  const int height = bytes[8] | bytes[9] << 8;
+  checkPictureSize(name, width, height);
+  return PictureSize{width, height};
+}
+
+constexpr WholeFileFormat kGifFile{gifHeader, decodeGif};
+
 }  // namespace
 
-bool looksLikeGif(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<PictureDecoder> openGif(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kGifFile);
+}
+
+bool looksLikeGif(std::span<const uint8_t> bytes) {
   return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
                                std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-Image decodeGif(const std::vector<uint8_t>& bytes, const std::string& name,
-                const DecodeOptions& options) {
+Image decodeGif(const std::vector<uint8_t>& bytes, const std::string& name, const ReadOptions&) {
   GifDecoder decoder(bytes, name);
-  return decoder.firstFrame(options);
+  return decoder.firstFrame();
 }
 
 }  // namespace veldot::image

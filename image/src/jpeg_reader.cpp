@@ -11,6 +11,7 @@
 
 #include "input_failure.h"
 #include "picture_size.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -94,9 +95,9 @@ struct Decompressor {
   ~Decompressor() { jpeg_destroy_decompress(&jpeg); }
 };
 
-class JpegRows final : public host::DepthRows {
+class JpegRows final : public PictureDecoder {
  public:
-  JpegRows(std::vector<uint8_t> bytes, const std::string& name, const DecodeOptions& options)
+  JpegRows(std::vector<uint8_t> bytes, const std::string& name)
       : bytes_(std::move(bytes)), name_(name) {
     jpeg_mem_src(&jpeg_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
     if (!readHeader(&jpeg_, &errors_)) fail();
@@ -105,7 +106,7 @@ class JpegRows final : public host::DepthRows {
       failInputOutput(name_ + ": CMYK JPEG is not read; save it as grey or RGB");
     }
     jpeg_.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-    checkPictureSize(name_, jpeg_.image_width, jpeg_.image_height, options.maxPixels);
+    checkPictureSize(name_, jpeg_.image_width, jpeg_.image_height);
     // Huffman coding spends at least one bit on each 8 x 8 block's DC term, so a file with
     // fewer bits than blocks cannot hold the picture it claims; known before anything is
     // allocated. Arithmetic coding has no such floor.
@@ -118,6 +119,7 @@ class JpegRows final : public host::DepthRows {
     scanline_.resize(static_cast<std::size_t>(jpeg_.output_width) * jpeg_.output_components);
   }
 
+  const std::string& name() const override { return name_; }
   int width() const override { return static_cast<int>(jpeg_.output_width); }
   int height() const override { return static_cast<int>(jpeg_.output_height); }
   void read(Rgba16* rows, int count) override {
@@ -147,18 +149,17 @@ class JpegRows final : public host::DepthRows {
 
 }  // namespace
 
-bool looksLikeJpeg(const std::vector<uint8_t>& bytes) {
+bool looksLikeJpeg(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::unique_ptr<host::DepthRows> openJpeg(std::vector<uint8_t> bytes, const std::string& name,
-                                          const DecodeOptions& options) {
-  return std::make_unique<JpegRows>(std::move(bytes), name, options);
+std::unique_ptr<PictureDecoder> openJpeg(std::unique_ptr<ByteSource> source) {
+  const std::string name = source->name();
+  return std::make_unique<JpegRows>(readRest(*source), name);
 }
 
-Image decodeJpeg(const std::vector<uint8_t>& bytes, const std::string& name,
-                 const DecodeOptions& options) {
-  JpegRows rows(bytes, name, options);
+Image decodeJpeg(const std::vector<uint8_t>& bytes, const std::string& name) {
+  JpegRows rows(bytes, name);
   Image image(rows.width(), rows.height());
   rows.read(image.pixels.data(), image.height);
   return image;

@@ -9,6 +9,7 @@
 #include "float_depth.h"
 #include "input_failure.h"
 #include "picture_size.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -74,18 +75,31 @@ class PfmHeader {
   std::size_t offset_ = 2;
 };
 
+PictureSize pfmHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  PfmHeader header(bytes, name);
+  header.parse();
+  checkPictureSize(name, header.width, header.height);
+  return PictureSize{static_cast<int>(header.width), static_cast<int>(header.height)};
+}
+
+constexpr WholeFileFormat kPfmFile{pfmHeader, decodePfm};
+
 }  // namespace
 
-bool looksLikePfm(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<PictureDecoder> openPfm(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kPfmFile);
+}
+
+bool looksLikePfm(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 'P' && (bytes[1] == 'F' || bytes[1] == 'f') &&
          std::isspace(bytes[2]) != 0;
 }
 
 Image decodePfm(const std::vector<uint8_t>& bytes, const std::string& name,
-                const DecodeOptions& options) {
+                const ReadOptions& options) {
   PfmHeader header(bytes, name);
   header.parse();
-  checkPictureSize(name, header.width, header.height, options.maxPixels);
+  checkPictureSize(name, header.width, header.height);
   const int channels = bytes[1] == 'F' ? 3 : 1;
   const auto width = static_cast<std::size_t>(header.width);
   const auto height = static_cast<std::size_t>(header.height);
@@ -107,7 +121,7 @@ Image decodePfm(const std::vector<uint8_t>& bytes, const std::string& name,
     }
   }
   Image image(static_cast<int>(width), static_cast<int>(height));
-  floatSamplesToImage(samples, channels, options.read.depthRange, image);
+  floatSamplesToImage(samples, channels, options.depthRange, image);
   return image;
 }
 

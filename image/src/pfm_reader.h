@@ -3,20 +3,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "decode_options.h"
+#include "picture_decoder.h"
+#include "picture_types.h"
+#include "veldot_image.h"
 
 namespace veldot::image {
 
-// True when bytes begin with "PF" or "Pf" and whitespace.
-bool looksLikePfm(const std::vector<uint8_t>& bytes);
+inline constexpr std::size_t kPfmSignatureSize = 3;
+
+// True when first begins with "PF" or "Pf" and whitespace.
+bool looksLikePfm(std::span<const uint8_t> first);
+
+// The decoder of the Pfm file in source: the file is read and its header checked here, the
+// picture decoded whole at the first read, as decodePfm does.
+std::unique_ptr<PictureDecoder> openPfm(std::unique_ptr<ByteSource> source);
 
 // Decodes the picture in bytes, samples mapped by floatSamplesToImage with
-// options.read.depthRange. Throws an input Error, whose message begins with name, for a
+// options.depthRange. Throws an input Error, whose message begins with name, for a
 // malformed header, too few samples, and a size refused by checkPictureSize.
 Image decodePfm(const std::vector<uint8_t>& bytes, const std::string& name,
-                const DecodeOptions& options);
+                const ReadOptions& options);
 
 }  // namespace veldot::image

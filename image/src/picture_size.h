@@ -7,7 +7,7 @@
 namespace veldot::image {
 
 // Throws an input Error, whose message begins with name, unless width and height are 1 to
-// kMaxPictureSide and width * height is at most maxPixels.
-void checkPictureSize(const std::string& name, int64_t width, int64_t height, uint64_t maxPixels);
+// kMaxPictureSide.
+void checkPictureSize(const std::string& name, int64_t width, int64_t height);
 
 }  // namespace veldot::image

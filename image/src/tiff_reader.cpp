@@ -9,6 +9,7 @@
 #include "float_depth.h"
 #include "input_failure.h"
 #include "picture_size.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -84,7 +85,8 @@ class TiffFile {
   TiffFile& operator=(const TiffFile&) = delete;
   ~TiffFile() { TIFFClose(tiff_); }
 
-  Image decode(const DecodeOptions& options) {
+  // Reads and checks the header's fields.
+  PictureSize size() {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
     uint16_t photometric = PHOTOMETRIC_MINISBLACK;
@@ -97,7 +99,7 @@ class TiffFile {
     TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tiff_, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric);
-    checkPictureSize(name_, width, height, options.maxPixels);
+    checkPictureSize(name_, width, height);
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
@@ -123,12 +125,25 @@ class TiffFile {
     sampleBytes_ = bits / 8;
     width_ = width;
     height_ = height;
+    colours_ = colours;
+    floats_ = floats;
+    grey_ = grey;
+    whiteIsZero_ = photometric == PHOTOMETRIC_MINISWHITE;
+    separate_ = planar == PLANARCONFIG_SEPARATE;
+    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+  }
+
+  Image decode(const ReadOptions& options) {
+    size();
+    const uint32_t width = width_, height = height_;
+    const int samples = samples_, colours = colours_;
+    const bool grey = grey_, floats = floats_;
     const bool alpha = hasAlpha(colours);
     raw_.resize(static_cast<std::size_t>(width) * height * samples * sampleBytes_);
     if (TIFFIsTiled(tiff_) != 0) {
-      readTiles(planar == PLANARCONFIG_SEPARATE);
+      readTiles(separate_);
     } else {
-      readStrips(planar == PLANARCONFIG_SEPARATE);
+      readStrips(separate_);
     }
 
     Image image(static_cast<int>(width), static_cast<int>(height));
@@ -137,9 +152,9 @@ class TiffFile {
       for (std::size_t i = 0; i < values.size(); ++i) {
         std::memcpy(&values[i], &raw_[(i / colours * samples + i % colours) * 4], 4);
       }
-      floatSamplesToImage(values, colours, options.read.depthRange, image);
+      floatSamplesToImage(values, colours, options.depthRange, image);
     } else {
-      const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+      const bool whiteIsZero = whiteIsZero_;
       for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const auto level = [&](int sample) { return integerSample(i * samples + sample); };
         const uint16_t r = whiteIsZero ? static_cast<uint16_t>(65535 - level(0)) : level(0);
@@ -260,12 +275,28 @@ class TiffFile {
   std::size_t sampleBytes_ = 1;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
+  int colours_ = 1;
+  bool floats_ = false;
+  bool grey_ = true;
+  bool whiteIsZero_ = false;
+  bool separate_ = false;
   std::vector<uint8_t> raw_;  // every sample, contiguous, row-major
 };
 
+PictureSize tiffHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  TiffFile file(bytes, name);
+  return file.size();
+}
+
+constexpr WholeFileFormat kTiffFile{tiffHeader, decodeTiff};
+
 }  // namespace
 
-bool looksLikeTiff(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<PictureDecoder> openTiff(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kTiffFile);
+}
+
+bool looksLikeTiff(std::span<const uint8_t> bytes) {
   if (bytes.size() < 4) return false;
   const bool little =
       bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
@@ -275,7 +306,7 @@ bool looksLikeTiff(const std::vector<uint8_t>& bytes) {
 }
 
 Image decodeTiff(const std::vector<uint8_t>& bytes, const std::string& name,
-                 const DecodeOptions& options) {
+                 const ReadOptions& options) {
   TiffFile file(bytes, name);
   return file.decode(options);
 }

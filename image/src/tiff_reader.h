@@ -4,21 +4,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "decode_options.h"
+#include "picture_decoder.h"
+#include "picture_types.h"
+#include "veldot_image.h"
 
 namespace veldot::image {
 
-// True when bytes begin with a TIFF or BigTIFF header, either byte order.
-bool looksLikeTiff(const std::vector<uint8_t>& bytes);
+inline constexpr std::size_t kTiffSignatureSize = 4;
+
+// True when first begins with a TIFF or BigTIFF header, either byte order.
+bool looksLikeTiff(std::span<const uint8_t> first);
+
+// The decoder of the Tiff file in source: the file is read and its header checked here, the
+// picture decoded whole at the first read, as decodeTiff does.
+std::unique_ptr<PictureDecoder> openTiff(std::unique_ptr<ByteSource> source);
 
 // Decodes the first picture in bytes. Integer samples are scaled to 0..65535 (an 8-bit v as
 // v * 257; min-is-white grey turned over); float samples are mapped by floatSamplesToImage with
-// options.read.depthRange. Throws an input Error, whose message begins with name, for a
+// options.depthRange. Throws an input Error, whose message begins with name, for a
 // truncated or corrupt file, a layout outside the above, and a size refused by checkPictureSize.
 Image decodeTiff(const std::vector<uint8_t>& bytes, const std::string& name,
-                 const DecodeOptions& options);
+                 const ReadOptions& options);
 
 }  // namespace veldot::image

@@ -7,6 +7,7 @@
 
 #include "input_failure.h"
 #include "picture_size.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -53,14 +54,13 @@ class AnimationDecoder {
 };
 
 // The canvas after the first frame; its memory is the decoder's.
-Image firstFrame(const std::vector<uint8_t>& bytes, const std::string& name,
-                 const DecodeOptions& options) {
+Image firstFrame(const std::vector<uint8_t>& bytes, const std::string& name) {
   const AnimationDecoder decoder(bytes);
   WebPAnimInfo info;
   if (decoder.get() == nullptr || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) {
     failInputOutput(name + ": corrupt WebP animation");
   }
-  checkPictureSize(name, info.canvas_width, info.canvas_height, options.maxPixels);
+  checkPictureSize(name, info.canvas_width, info.canvas_height);
   uint8_t* canvas = nullptr;
   int timestamp = 0;
   if (WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) == 0) {
@@ -71,20 +71,33 @@ Image firstFrame(const std::vector<uint8_t>& bytes, const std::string& name,
   return image;
 }
 
+PictureSize webpHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
+  if (status != VP8_STATUS_OK) failStatus(name, status);
+  checkPictureSize(name, features.width, features.height);
+  return PictureSize{features.width, features.height};
+}
+
+constexpr WholeFileFormat kWebpFile{webpHeader, decodeWebp};
+
 }  // namespace
 
-bool looksLikeWebp(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<PictureDecoder> openWebp(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kWebpFile);
+}
+
+bool looksLikeWebp(std::span<const uint8_t> bytes) {
   return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
          std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
-Image decodeWebp(const std::vector<uint8_t>& bytes, const std::string& name,
-                 const DecodeOptions& options) {
+Image decodeWebp(const std::vector<uint8_t>& bytes, const std::string& name, const ReadOptions&) {
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
   if (status != VP8_STATUS_OK) failStatus(name, status);
-  if (features.has_animation != 0) return firstFrame(bytes, name, options);
-  checkPictureSize(name, features.width, features.height, options.maxPixels);
+  if (features.has_animation != 0) return firstFrame(bytes, name);
+  checkPictureSize(name, features.width, features.height);
   const auto pixels = static_cast<std::size_t>(features.width) * features.height;
   std::vector<uint8_t> rgba(pixels * 4);
   WebPDecoderConfig config;

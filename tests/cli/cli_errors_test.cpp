@@ -108,7 +108,7 @@ const BadRun kBadRuns[] = {
     {render({}, "truncated.png"), 1, "truncated.png: truncated PNG"},
     {render({}, "corrupt.png"), 1, "corrupt.png: corrupt PNG ("},
     {render({}, "empty.pgm"), 1, "empty.pgm: corrupt PNM: the picture has no pixels (0x4)"},
-    {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG or PNM"},
+    {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG, PNM"},
     {render({}, "."), 1, "cannot read .: Is a directory"},
     {render({"--pattern", "missing.png"}), 1, "cannot read missing.png"},
     {render({"--strip-width", "100"}, "wide.png"), 1,

@@ -57,6 +57,13 @@ OutputFormat formatOfName(const std::string& path, const WriteOptions& options) 
   if (asked && askedFormat == nullptr) {
     failUsage("--format: unknown format '" + *asked + "'; veldot writes " + kFormatList);
   }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (path != "-" && (base.empty() || base == "." || base == "..")) {
+    // Not a name a file can have: an output problem, as the file would report it.
+    throw host::Error(host::ErrorKind::kInput,
+                      "cannot write " + path + ": it names a directory, not a file");
+  }
   const std::string extension = path == "-" ? "" : extensionOf(path);
   if (extension.empty()) {
     if (askedFormat == nullptr) {
