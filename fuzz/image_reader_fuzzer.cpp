@@ -1,14 +1,16 @@
-// libFuzzer target over the veldot command's picture readers: any bytes, told apart by their
-// first bytes as the command does. A reader either gives a picture of the size it says or fails
-// with the command's input/output failure naming the file; anything else is a fault.
+// libFuzzer target over the veldot command's picture readers: any bytes, their kind told from
+// their first bytes through the same entry point as the command (PNG, PNM, PFM, JPEG, WebP, GIF,
+// TIFF). A reader either gives a picture of the size its header said or fails with an input
+// Error naming the file; anything else is a fault. Pictures of more than kMaxPixels are left
+// undecoded once their header is read, as a caller bounding memory does, so every input's
+// memory stays small.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "check.h"
-#include "png_reader.h"
-#include "pnm_reader.h"
+#include "image_reader.h"
 #include "veldot_host.h"
 
 namespace {
@@ -16,30 +18,28 @@ namespace {
 using veldot::host::Image;
 
 const std::string kName = "input";
+constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
 
-void checkPicture(const Image& image, bool netpbm) {
-  FUZZ_CHECK(image.width >= 1 && image.width <= veldot::host::kMaxPictureSide &&
-                 image.height >= 1 && image.height <= veldot::host::kMaxPictureSide,
-             "a %dx%d picture", image.width, image.height);
-  FUZZ_CHECK(image.pixels.size() == size_t(image.width) * size_t(image.height),
-             "%zu pixels for %dx%d", image.pixels.size(), image.width, image.height);
-  if (!netpbm) return;
-  for (const veldot::host::Rgba16& pixel : image.pixels) {
-    FUZZ_CHECK(pixel.a == 0xFFFF, "a Netpbm pixel with alpha %u", pixel.a);
-  }
+void checkPicture(const Image& image, int width, int height) {
+  FUZZ_CHECK(image.width == width && image.height == height, "a %dx%d picture from a %dx%d header",
+             image.width, image.height, width, height);
+  FUZZ_CHECK(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
+                 height <= veldot::host::kMaxPictureSide,
+             "a %dx%d picture", width, height);
+  FUZZ_CHECK(image.pixels.size() == size_t(width) * size_t(height), "%zu pixels for %dx%d",
+             image.pixels.size(), width, height);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  const bool png = veldot::image::looksLikePng(bytes);
-  const bool netpbm = !png && veldot::image::looksLikePnm(bytes);
-  if (!png && !netpbm) return 0;
   try {
-    checkPicture(
-        png ? veldot::image::decodePng(bytes, kName) : veldot::image::decodePnm(bytes, kName),
-        netpbm);
+    const std::unique_ptr<veldot::image::PictureDecoder> decoder = veldot::image::openDecoder(
+        veldot::image::ByteSource::overMemory(data, size, kName), veldot::image::ReadOptions{});
+    const int width = decoder->width();
+    const int height = decoder->height();
+    if (uint64_t(width) * uint64_t(height) > kMaxPixels) return 0;
+    checkPicture(veldot::image::decodeAllRows(*decoder), width, height);
   } catch (const veldot::host::Error& failure) {
     const std::string message = failure.what();
     FUZZ_CHECK(failure.kind() == veldot::host::ErrorKind::kInput, "failure code %d: %s",

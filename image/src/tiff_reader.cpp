@@ -262,7 +262,9 @@ class TiffFile {
     const std::string message = source_.message;
     if (message.find("end of file") != std::string::npos ||
         message.find("Read error") != std::string::npos ||
-        message.find("Cannot read") != std::string::npos) {
+        message.find("Cannot read") != std::string::npos ||
+        message.find("Can not read TIFF directory") != std::string::npos ||
+        message.find("Seek error") != std::string::npos) {
       failInputOutput(name_ + ": truncated TIFF: the file ends before the picture does");
     }
     failInputOutput(name_ + ": corrupt TIFF (" + (message.empty() ? "unreadable" : message) + ")");
