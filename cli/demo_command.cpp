@@ -1,6 +1,7 @@
 // veldot demo: the stereogram of the built-in scene.
 #include <memory>
 
+#include "animation_flags.h"
 #include "command.h"
 #include "output_flags.h"
 #include "stereogram_flags.h"
@@ -12,14 +13,38 @@ namespace veldot::cli {
 namespace {
 
 struct DemoFlags {
-  OutputFlags output{"stereogram.png", {}};
+  OutputFlags output;  // no path: stereogram.png, or demo.gif with --frames
   StereogramFlags stereogram;
+  int frames = 0;
+  AnimationFlags animation;
+};
+
+// The animated demo's frames, drawn when asked for.
+class DemoFrames final : public image::FrameSequence {
+ public:
+  explicit DemoFrames(int count) : count_(count) {}
+  int size() const override { return count_; }
+  std::string name(int index) const override {
+    return "frame " + std::to_string(index) + " of the demo scene";
+  }
+  host::Image read(int index) override { return host::demoFrame(index, count_); }
+
+ private:
+  int count_;
 };
 
 void demo(const DemoFlags& flags) {
+  if (flags.frames > 0) {
+    DemoFrames frames(flags.frames);
+    renderAnimation(frames, flags.stereogram, flags.animation,
+                    flags.output.path.empty() ? "demo.gif" : flags.output.path);
+    return;
+  }
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);
-  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot demo");
+  OutputFlags output = flags.output;
+  if (output.path.empty()) output.path = "stereogram.png";
+  const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot demo");
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) pattern = image::readPicture(*flags.stereogram.patternPath);
   const host::Image scene = host::demoScene();
@@ -36,8 +61,18 @@ Command addDemoCommand(CLI::App& app) {
   auto flags = std::make_shared<DemoFlags>();
   CLI::App* command =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
-  addOutputFlags(command, flags->output, "the stereogram");
+  addOutputFlags(command, flags->output,
+                 "the stereogram (default stereogram.png); with --frames the animation (default "
+                 "demo.gif)",
+                 false);
   addStereogramFlags(command, flags->stereogram);
+  command
+      ->add_option("--frames", flags->frames,
+                   "render N frames of the animated demo (the dome rising and falling, the word "
+                   "sliding) instead of the still scene")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10000));
+  addAnimationFlags(command, flags->animation, false);
   return Command{command, [flags] { demo(*flags); }};
 }
 

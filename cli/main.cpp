@@ -22,6 +22,17 @@ std::string commandName(const CLI::App& app) {
   return parsed.empty() ? "veldot" : "veldot " + parsed.front()->get_name();
 }
 
+// "render, demo, ... or reveal": every subcommand, in the order they were added.
+std::string commandList(const CLI::App& app) {
+  const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+  std::string list;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) list += i + 1 == commands.size() ? " or " : ", ";
+    list += commands[i]->get_name();
+  }
+  return list;
+}
+
 void report(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", command.c_str(), message.c_str());
 }
@@ -39,9 +50,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   const std::vector<veldot::cli::Command> commands = {
-      veldot::cli::addRenderCommand(app),
-      veldot::cli::addDemoCommand(app),
-      veldot::cli::addApplyCommand(app),
+      // One a line, in the order help and messages list them.
+      veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
+      veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
       veldot::cli::addRevealCommand(app),
   };
 
@@ -57,7 +68,7 @@ int main(int argc, char** argv) {
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
-      report(command, what + ": use render, demo, apply or reveal (see veldot --help)");
+      report(command, what + ": use " + commandList(app) + " (see veldot --help)");
     } else {
       report(command, std::string(error.what()) + " (see " + command + " --help)");
     }

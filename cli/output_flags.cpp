@@ -6,7 +6,7 @@
 
 namespace veldot::cli {
 
-void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& what) {
+void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& what, bool required) {
   CLI::Option* output =
       command
           ->add_option("-o,--output", flags.path,
@@ -14,11 +14,7 @@ void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& wh
                            " to write; its extension gives the format: .png, .ppm, .pgm, "
                            ".pbm, .webp (lossless) or .jpg/.jpeg")
           ->type_name("FILE");
-  if (flags.path.empty()) {
-    output->required();
-  } else {
-    output->capture_default_str();
-  }
+  if (required) output->required();
   addText(command, "--format", flags.options.format,
           "png, ppm, pgm, pbm, webp or jpeg: for -o - and names without an extension", "NAME");
   addText(command, "--quality", flags.options.quality, "JPEG quality, 1 to 100; default 95", "Q");

@@ -15,9 +15,10 @@ struct OutputFlags {
   image::WriteOptions options;
 };
 
-// -o/--output (required unless the path has a default), --format and --quality. what says
-// what the picture is, e.g. "the stereogram".
-void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& what);
+// -o/--output, --format and --quality. what says what the picture is, e.g. "the stereogram";
+// without required, an empty path is the command's own default.
+void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& what,
+                    bool required = true);
 
 // The output file, its format and options checked; for a lossy format, a note on stderr from
 // command first.

@@ -183,6 +183,10 @@ struct StereogramPlan {
   ViewStyle view = ViewStyle::kWall;
   std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
   std::optional<Image> pattern;  // the key strip's tile
+  // Without a pattern: the key strip's dots as the library's random strip paints them (the same
+  // for the same size and colours), or, with a seed, drawn by the host from that seed instead, so
+  // each frame of an animation can have dots of its own and still come out the same every run.
+  std::optional<uint64_t> dotSeed;
   bool guideDots = false;
   int depthWidth = 0;
   int depthHeight = 0;
@@ -251,5 +255,9 @@ Picture revealDepth(const Image& stereogram, const RevealOptions& options,
 
 // The built-in scene, 640 x 400, brighter nearer: a dome, a stepped pyramid and the word VELDOT.
 Image demoScene();
+
+// Frame index of count (0 <= index < count) of the animated demo: the same scene, the dome rising
+// and falling and the word sliding from side to side, once over the frames, so that it loops.
+Image demoFrame(int index, int count);
 
 }  // namespace veldot::host

@@ -8,6 +8,7 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
+#include "seeded_strip.h"
 
 namespace veldot::host {
 
@@ -16,8 +17,10 @@ namespace {
 // Window pixels per band (16 MB).
 constexpr long long kBandPixels = 1 << 22;
 
-Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
+Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
+                           std::optional<uint64_t> dotSeed) {
   if (key.pattern) return Picture{};
+  if (dotSeed) return seededStrip(key.dots, stripWidth, height, *dotSeed);
   HostWindow window(stripWidth, height);
   paintRandomStrip(window, key.dots, stripWidth);
   return window.picture();
@@ -26,15 +29,14 @@ Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
 }  // namespace
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
-                           int height, bool invert, int oversample)
+                           int height, bool invert, int oversample, std::optional<uint64_t> dotSeed)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
       key_(key),
       depthWidth_(depthWidth),
-      height_(height),
       invert_(invert),
       factor_(oversample),
-      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height)),
+      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height, dotSeed)),
       levelColours_(levelColourTable(wide_.levelCount)) {
   const int windowWidth = wide_.stripWidth + depthWidth * oversample;
   bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));

@@ -18,9 +18,10 @@ class BandRenderer {
   // Paints the key strip for the whole height once (the library's random strip depends on the
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern.
+  // must hold 1 to 32767 colours when there is no pattern. With a dotSeed the dots are drawn by
+  // seededStrip from it instead of by the library.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample);
+               bool invert, int oversample, std::optional<uint64_t> dotSeed = std::nullopt);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): about 16 MB of window pixels, however large the picture.
@@ -41,7 +42,6 @@ class BandRenderer {
   RenderSettings wide_;
   const KeyStrip& key_;
   int depthWidth_;
-  int height_;
   bool invert_;
   int factor_;
   int bandHeight_;

@@ -39,7 +39,7 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
 void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
   const KeyStrip key{plan.dots, plan.pattern};
   BandRenderer renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
-                        plan.oversample);
+                        plan.oversample, plan.dotSeed);
   out.begin(plan.width(), plan.height());
   if (plan.guideDots) {
     const Picture band = guideBand(plan.width(), plan.settings.stripWidth);
