@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int width = decoder->width();
     const int height = decoder->height();
     if (uint64_t(width) * uint64_t(height) > kMaxPixels) return 0;
-    checkPicture(veldot::image::decodeAllRows(*decoder), width, height);
+    checkPicture(veldot::image::decodeRemainingRows(*decoder), width, height);
   } catch (const veldot::host::Error& failure) {
     const std::string message = failure.what();
     FUZZ_CHECK(failure.kind() == veldot::host::ErrorKind::kInput, "failure code %d: %s",

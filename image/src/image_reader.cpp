@@ -14,7 +14,7 @@ std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source,
 
 Image readImage(const std::string& path, const ReadOptions& options) {
   const std::unique_ptr<PictureDecoder> decoder = openDecoder(ByteSource::openFile(path), options);
-  return decodeAllRows(*decoder);
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

@@ -50,7 +50,7 @@ std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source) 
   failInputOutput(source->name() + ": not a picture veldot reads; expected " + kKinds);
 }
 
-host::Image decodeAllRows(PictureDecoder& decoder) {
+host::Image decodeRemainingRows(PictureDecoder& decoder) {
   host::Image image(decoder.width(), decoder.height());
   if (!image.pixels.empty()) decoder.read(image.pixels.data(), image.height);
   return image;
