@@ -57,9 +57,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
                        "key strip dot colours, e.g. black,white or #ff0000,#00ff00,#0000ff "
                        "(repeat a colour to weight it); default black,white",
                        "LIST");
-  auto* pattern =
-      addText(command, "--pattern", flags.patternPath,
-              "a picture (PNG or PNM) to use as the key strip: a textured stereogram", "TILE");
+  auto* pattern = addText(
+      command, "--pattern", flags.patternPath,
+      "a picture (any format render reads) to use as the key strip: a textured stereogram", "TILE");
   dots->excludes(pattern);
   addText(command, "--oversample", options.oversample,
           "render K times as wide with K times the levels, then average K columns to a pixel: "

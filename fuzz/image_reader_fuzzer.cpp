@@ -1,8 +1,8 @@
-// libFuzzer target over the picture readers, through the streaming decoders the command uses:
-// any bytes, their kind told from the first bytes. A decoder either gives the rows of the size
-// its header says or fails with an input Error naming the file; anything else is a fault.
-// Pictures whose header promises more pixels than kMaxPixels are left undecoded, so one input
-// never takes more than a bounded amount of memory or time.
+// libFuzzer target over the picture readers (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF), through the
+// streaming decoders the command uses: any bytes, their kind told from the first bytes. A decoder
+// either gives the rows of the size its header says or fails with an input Error naming the file;
+// anything else is a fault. Pictures whose header promises more pixels than kMaxPixels are left
+// undecoded, so one input never takes more than a bounded amount of memory or time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,15 +30,16 @@ void checkFailure(const veldot::host::Error& failure) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const std::unique_ptr<veldot::image::PictureDecoder> decoder =
-        veldot::image::openDecoder(veldot::image::ByteSource::overMemory(data, size, kName));
+    const std::unique_ptr<veldot::image::PictureDecoder> decoder = veldot::image::openDecoder(
+        veldot::image::ByteSource::overMemory(data, size, kName), veldot::image::ReadOptions{});
     const int width = decoder->width();
     const int height = decoder->height();
     FUZZ_CHECK(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
                    height <= veldot::host::kMaxPictureSide,
                "a %dx%d picture", width, height);
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) return 0;
-    const bool netpbm = data[0] == 'P';
+    // Netpbm has no alpha; PFM ("Pf", "PF") marks NaN and infinite samples transparent.
+    const bool netpbm = data[0] == 'P' && data[1] >= '1' && data[1] <= '6';
     std::vector<veldot::host::Rgba16> band(static_cast<size_t>(width) * kBandRows);
     for (int y = 0; y < height; y += kBandRows) {
       const int rows = std::min(kBandRows, height - y);

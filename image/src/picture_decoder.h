@@ -1,10 +1,10 @@
 // How a picture format plugs into the readers. A format recognises its files by their first
 // bytes; its decoder is made over a ByteSource, reads the header there and then (so the size is
 // known before any pixel is decoded), and decodes rows top to bottom as they are asked for.
-// openPicture, readPicture and the fuzzer reach every format through openDecoder.
+// openPicture, readPicture and the fuzzer reach every format through pictureFormats().
 //
 // To add a format: write a decoder (a PictureDecoder over the source), give it a PictureFormat
-// entry in picture_formats.cpp, and report problems through the helpers below so that messages
+// entry in picture_formats.cpp, and report problems with the helpers below so that messages
 // read alike.
 #pragma once
 
@@ -24,7 +24,7 @@ namespace veldot::image {
 // count * width() pixels: grey as equal r, g and b; a = 65535 where the file has no alpha;
 // samples scaled to the full 0..65535 (an 8-bit v becomes v * 257); no gamma or colour-space
 // conversion. It throws an input Error (see failTruncated, failCorrupt) when the file turns out
-// to be truncated or corrupt, or cannot be read; the decoder is of no further use after that.
+// to be truncated or corrupt, or cannot be read.
 //
 // Memory: a decoder's constructor takes none in proportion to the picture, and its reading takes
 // memory in proportion to the width, not the height, unless the format cannot be decoded that
@@ -45,7 +45,7 @@ struct PictureFormat {
   bool (*recognises)(std::span<const uint8_t> first);
   // The decoder of the file source holds, its header read: source stands at the file's first
   // byte. Throws an input Error for a header that is wrong, a side of 0 or above kMaxPictureSide
-  // (see checkPictureSides), or a file known to be too short for the picture it promises.
+  // (see checkPictureSides), or a file too short for the picture it promises.
   std::unique_ptr<PictureDecoder> (*open)(std::unique_ptr<ByteSource> source);
 };
 
@@ -58,14 +58,14 @@ std::span<const PictureFormat> pictureFormats();
 // open throws.
 std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source);
 
-// Every row of decoder, none of which has been read yet, as a picture held whole.
-host::Image decodeAllRows(PictureDecoder& decoder);
+// Every row left in decoder, as a picture held whole.
+host::Image decodeRemainingRows(PictureDecoder& decoder);
 
 // "NAME: truncated KIND: the file ends before the picture does".
 [[noreturn]] void failTruncated(const std::string& name, const char* kind);
-// "NAME: corrupt KIND: what", for a reason in the decoder's own words.
+// "NAME: corrupt KIND: what" (a reason of the decoder's own) or, for a reason quoted from a
+// library, "NAME: corrupt KIND (what)".
 [[noreturn]] void failCorrupt(const std::string& name, const char* kind, const std::string& what);
-// "NAME: corrupt KIND (what)", for a reason quoted from a library.
 [[noreturn]] void failCorruptQuoting(const std::string& name, const char* kind,
                                      const std::string& libraryMessage);
 // Throws "NAME: the picture is WxH pixels; veldot takes sides up to 32767" for a side above

@@ -2,6 +2,7 @@
 #include "image_reader.h"
 #include "output_file.h"
 #include "picture_decoder.h"
+#include "picture_writers.h"
 #include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
@@ -21,12 +22,58 @@ class OutputFileSink final : public PngByteSink {
 
 }  // namespace
 
-host::Image readPicture(const std::string& path) {
-  return readImage(path);
+class PngPictureFile final : public PictureFile {
+ public:
+  explicit PngPictureFile(const std::string& path) : png_(path) {}
+  OutputFormat format() const override { return OutputFormat::kPng; }
+  void begin(int width, int height) override { png_.begin(width, height); }
+  void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
+  void commit() override { png_.commit(); }
+
+ private:
+  PngFile png_;
+};
+
+constexpr int kDefaultJpegQuality = 95;
+
+host::Image readPicture(const std::string& path, const ReadOptions& options) {
+  return readImage(path, options);
 }
 
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
-  return openDecoder(ByteSource::openFile(path));
+std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const ReadOptions& options) {
+  return openDecoder(ByteSource::openFile(path), options);
+}
+
+std::unique_ptr<PictureFile> createPngFile(const std::string& path) {
+  return std::make_unique<PngPictureFile>(path);
+}
+
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options) {
+  // What the path names comes first: a directory or a socket is refused as such, whatever its
+  // name would say of a format.
+  checkOutput(path);
+  switch (pictureFormatFor(path, options)) {
+    case OutputFormat::kPng:
+      return createPngFile(path);
+    case OutputFormat::kPpm:
+      return createPnmFile(path, OutputFormat::kPpm);
+    case OutputFormat::kPgm:
+      return createPnmFile(path, OutputFormat::kPgm);
+    case OutputFormat::kPbm:
+      return createPnmFile(path, OutputFormat::kPbm);
+    case OutputFormat::kWebp:
+      return createWebpFile(path);
+    case OutputFormat::kJpeg:
+      break;
+  }
+  return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);
+}
+
+void writePicture(PictureFile& file, const host::Picture& picture) {
+  file.begin(picture.width, picture.height);
+  file.write(picture.pixels.data(), picture.height);
+  file.commit();
 }
 
 struct PngFile::Parts {

@@ -1,10 +1,15 @@
 // The kinds of picture file the readers know, and what every decoder shares.
 #include <algorithm>
 
+#include "gif_reader.h"
 #include "input_failure.h"
+#include "jpeg_reader.h"
+#include "pfm_reader.h"
 #include "picture_decoder.h"
 #include "png_reader.h"
 #include "pnm_reader.h"
+#include "tiff_reader.h"
+#include "webp_reader.h"
 
 namespace veldot::image {
 
@@ -13,7 +18,14 @@ namespace {
 const PictureFormat kFormats[] = {
     {"PNG", kPngSignatureSize, looksLikePng, openPng},
     {"PNM", kPnmSignatureSize, looksLikePnm, openPnm},
+    {"PFM", kPfmSignatureSize, looksLikePfm, openPfm},
+    {"JPEG", kJpegSignatureSize, looksLikeJpeg, openJpeg},
+    {"WebP", kWebpSignatureSize, looksLikeWebp, openWebp},
+    {"GIF", kGifSignatureSize, looksLikeGif, openGif},
+    {"TIFF", kTiffSignatureSize, looksLikeTiff, openTiff},
 };
+
+const char* const kKinds = "PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF or TIFF";
 
 }  // namespace
 
@@ -28,18 +40,17 @@ std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source) 
   }
   const std::span<const uint8_t> first = source->peek(longest);
   if (first.empty()) {
-    failInputOutput(source->name() + ": the file is empty; expected a PNG or PNM picture");
+    failInputOutput(source->name() + ": the file is empty; expected " + kKinds);
   }
   for (const PictureFormat& format : pictureFormats()) {
     if (format.recognises(first.first(std::min(first.size(), format.signatureSize)))) {
       return format.open(std::move(source));
     }
   }
-  failInputOutput(source->name() +
-                  ": not a picture veldot reads; expected PNG or PNM (PBM, PGM, PPM)");
+  failInputOutput(source->name() + ": not a picture veldot reads; expected " + kKinds);
 }
 
-host::Image decodeAllRows(PictureDecoder& decoder) {
+host::Image decodeRemainingRows(PictureDecoder& decoder) {
   host::Image image(decoder.width(), decoder.height());
   if (!image.pixels.empty()) decoder.read(image.pixels.data(), image.height);
   return image;

@@ -295,7 +295,7 @@ std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source) {
 Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
   const std::unique_ptr<PictureDecoder> decoder =
       openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name));
-  return decodeAllRows(*decoder);
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

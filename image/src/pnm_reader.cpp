@@ -229,7 +229,7 @@ std::unique_ptr<PictureDecoder> openPnm(std::unique_ptr<ByteSource> source) {
 Image decodePnm(const std::vector<uint8_t>& bytes, const std::string& name) {
   const std::unique_ptr<PictureDecoder> decoder =
       openPnm(ByteSource::overMemory(bytes.data(), bytes.size(), name));
-  return decodeAllRows(*decoder);
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

@@ -101,13 +101,17 @@ TEST_F(PictureFiles, ReportsATruncatedFileWhenItsRowsAreRead) {
 
 TEST_F(PictureFiles, TellsAFileOfAnotherKindOrNoneAtAllFromItsFirstBytes) {
   const std::string empty = write("empty.png", {});
-  const std::string text = write("text.png", bytesOf("GIF89a, or so"));
+  const std::string text = write("text.png", bytesOf("BM, a bitmap or so"));
   const std::string p7 = write("p7.pgm", bytesOf("P7\n"));
   EXPECT_EQ(failureOf([&] { veldot::image::openPicture(empty); }),
-            empty + ": the file is empty; expected a PNG or PNM picture");
+            empty +
+                ": the file is empty; expected PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF "
+                "or TIFF");
   for (const std::string& file : {text, p7}) {
     EXPECT_EQ(failureOf([&] { veldot::image::openPicture(file); }),
-              file + ": not a picture veldot reads; expected PNG or PNM (PBM, PGM, PPM)");
+              file +
+                  ": not a picture veldot reads; expected PNG, PNM (PBM, PGM, PPM, PFM), JPEG, "
+                  "WebP, GIF or TIFF");
   }
   EXPECT_EQ(failureOf([&] { veldot::image::openPicture(path("missing.png")); }),
             "cannot read " + path("missing.png") + ": No such file or directory");
