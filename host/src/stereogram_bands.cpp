@@ -2,8 +2,8 @@
 
 #include "band_renderer.h"
 #include "guide_dots.h"
-#include "window_shaping.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
