@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "check.h"
+#include "image_reader.h"
 #include "picture_decoder.h"
+#include "veldot_image.h"
 #include "veldot_host.h"
 
 namespace {
