@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "atomic_file.h"
-#include "picture.h"
 #include "png_writer.h"
 #include "support/demo_depth.h"
+#include "veldot_host.h"
 
 namespace bench {
 
@@ -48,15 +48,15 @@ const std::string& depthMapFile(int width, int height) {
   static std::map<std::pair<int, int>, std::string> files;
   auto [file, added] = files.try_emplace({width, height});
   if (added) {
-    const veldot::cli::Image depth = stretchedDemoScene(width, height);
-    veldot::cli::Picture grey(width, height);
+    const veldot::host::Image depth = stretchedDemoScene(width, height);
+    veldot::host::Picture grey(width, height);
     for (size_t i = 0; i < grey.pixels.size(); ++i) {
       const uint32_t value = depth.pixels[i].r >> 8;
-      grey.pixels[i] = veldot::cli::rgb(value, value, value);
+      grey.pixels[i] = veldot::host::rgb(value, value, value);
     }
     file->second =
         scratchPath("depth-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-    veldot::cli::writeFileAtomically(file->second, veldot::cli::encodePng(grey));
+    veldot::image::writeFileAtomically(file->second, veldot::image::encodePng(grey));
   }
   return file->second;
 }

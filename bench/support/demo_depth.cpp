@@ -5,9 +5,9 @@
 
 namespace bench {
 
-veldot::cli::Image stretchedDemoScene(int width, int height) {
-  const veldot::cli::Image scene = veldot::cli::demoScene();
-  veldot::cli::Image stretched(width, height);
+veldot::host::Image stretchedDemoScene(int width, int height) {
+  const veldot::host::Image scene = veldot::host::demoScene();
+  veldot::host::Image stretched(width, height);
   for (int y = 0; y < height; ++y) {
     const int sourceY = static_cast<int>(int64_t{y} * scene.height / height);
     for (int x = 0; x < width; ++x) {
@@ -19,7 +19,7 @@ veldot::cli::Image stretchedDemoScene(int width, int height) {
 }
 
 std::vector<int16_t> demoLevels(int width, int height, int16_t levelCount) {
-  return veldot::cli::depthLevels(stretchedDemoScene(width, height), levelCount, false);
+  return veldot::host::depthLevels(stretchedDemoScene(width, height), levelCount, false);
 }
 
 }  // namespace bench

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "image.h"
+#include "veldot_host.h"
 
 namespace bench {
 
 // The demo scene's depth picture stretched to width x height.
-veldot::cli::Image stretchedDemoScene(int width, int height);
+veldot::host::Image stretchedDemoScene(int width, int height);
 
 // Its level for every pixel, row-major, for levelCount levels.
 std::vector<int16_t> demoLevels(int width, int height, int16_t levelCount);

@@ -22,7 +22,7 @@ class VeldotErrors : public fixture::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    const std::vector<uint8_t> depth = veldot::cli::encodePng(scene::raisedSquare());
+    const std::vector<uint8_t> depth = veldot::image::encodePng(scene::raisedSquare());
     writeBytes("depth.png", depth);
     writeBytes("truncated.png", std::vector<uint8_t>(depth.begin(), depth.end() - 20));
     std::vector<uint8_t> corrupt = depth;
@@ -30,8 +30,8 @@ class VeldotErrors : public fixture::ScratchTest {
     writeBytes("corrupt.png", corrupt);
     writeBytes("empty.pgm", {'P', '5', ' ', '0', ' ', '4', ' ', '2', '5', '5', '\n'});
     writeBytes("notes.txt", {'h', 'i', '\n'});
-    writeBytes("wide.png", veldot::cli::encodePng(veldot::cli::Picture(32700, 1)));
-    writeBytes("broad.png", veldot::cli::encodePng(veldot::cli::Picture(5000, 1)));
+    writeBytes("wide.png", veldot::image::encodePng(veldot::host::Picture(32700, 1)));
+    writeBytes("broad.png", veldot::image::encodePng(veldot::host::Picture(5000, 1)));
     inputs_ = files();
   }
 

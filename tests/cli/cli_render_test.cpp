@@ -16,15 +16,15 @@
 
 namespace {
 
-using veldot::cli::Image;
-using veldot::cli::Picture;
-using veldot::cli::rgb;
+using veldot::host::Image;
+using veldot::host::Picture;
+using veldot::host::rgb;
 
 class VeldotRender : public fixture::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    writeBytes("depth.png", veldot::cli::encodePng(scene::raisedSquare()));
+    writeBytes("depth.png", veldot::image::encodePng(scene::raisedSquare()));
   }
 
   // Runs veldot, expects success, and returns the picture it wrote to output.
@@ -32,7 +32,7 @@ class VeldotRender : public fixture::ScratchTest {
     const fixture::RunResult run = veldot(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const Image image = veldot::cli::decodePng(readBytes(output), output);
+    const Image image = veldot::image::decodePng(readBytes(output), output);
     Picture picture(image.width, image.height);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
       const auto& p = image.pixels[i];
@@ -50,7 +50,7 @@ std::vector<std::string> plus(std::vector<std::string> args, const std::vector<s
 TEST_F(VeldotRender, EveryPathWritesAPngOfTheExpectedSize) {
   // A depth picture 100 x 30 gets the default strip of 16 pixels; guide dots add 3 x 3 rows.
   writeBytes("depth.pgm", {'P', '2', ' ', '2', ' ', '1', ' ', '9', ' ', '0', ' ', '9'});
-  writeBytes("tile.png", veldot::cli::encodePng(Picture(7, 5, rgb(10, 200, 30))));
+  writeBytes("tile.png", veldot::image::encodePng(Picture(7, 5, rgb(10, 200, 30))));
   struct Case {
     std::vector<std::string> args;
     int width;
@@ -119,7 +119,7 @@ struct DepthCase {
 };
 
 TEST_F(VeldotRender, StereogramsRepeatTheStripOnTheFarPlaneAndPairTheRaisedSquare) {
-  writeBytes("inverted.png", veldot::cli::encodePng(scene::raisedSquare(0xFFFFFF, 0)));
+  writeBytes("inverted.png", veldot::image::encodePng(scene::raisedSquare(0xFFFFFF, 0)));
   constexpr int kStrip = 20;
   const std::vector<std::string> common = {"--strip-width", "20", "--levels", "5",
                                            "--oversample",  "1"};
@@ -168,7 +168,7 @@ TEST_F(VeldotRender, DotsAndPatternsGiveTheStripsColours) {
   // A 20 x 10 tile of distinct colours as a 20-pixel strip: copied unscaled, repeated downwards.
   Picture tile(20, 10);
   for (int i = 0; i < 200; ++i) tile.pixels[i] = rgb(i, 255 - i, 7);
-  writeBytes("tile.png", veldot::cli::encodePng(tile));
+  writeBytes("tile.png", veldot::image::encodePng(tile));
   const Picture textured = render({"render", "depth.png", "-o", "out.png", "--pattern", "tile.png",
                                    "--strip-width", "20", "--renderer", "doit", "--levels", "5"});
   for (int y = 0; y < textured.height; ++y) {
@@ -197,7 +197,7 @@ TEST_F(VeldotRender, ApplyRendersAPicturesOwnStripAndLevelColoursInPlace) {
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < 10; ++x) window.at(x, y) = rgb(x * 20, x * 20, x * 20);
   }
-  writeBytes("window.png", veldot::cli::encodePng(window));
+  writeBytes("window.png", veldot::image::encodePng(window));
   const Picture out = render({"apply", "window.png", "-o", "out.png", "--strip-width", "10",
                               "--level-colors", "#ff0000,#00ff00", "--renderer", "doit"});
   for (int y = 0; y < out.height; ++y) {
@@ -212,7 +212,7 @@ TEST_F(VeldotRender, ApplyRendersAPicturesOwnStripAndLevelColoursInPlace) {
 // within a level of depth's: the level of each revealed grey is grey / 255 x (levels - 1).
 double shareWithinALevel(const Picture& revealed, const Image& depth, int levels, int lastColumns,
                          bool inverted = false) {
-  const std::vector<int16_t> given = veldot::cli::depthLevels(depth, levels, false);
+  const std::vector<int16_t> given = veldot::host::depthLevels(depth, levels, false);
   int within = 0, count = 0;
   for (int y = 0; y < depth.height; ++y) {
     for (int x = 0; x < depth.width - lastColumns; ++x, ++count) {
@@ -227,7 +227,7 @@ double shareWithinALevel(const Picture& revealed, const Image& depth, int levels
 TEST_F(VeldotRender, RevealFindsTheDemoScenesDepthWithNothingGiven) {
   render({"demo", "-o", "demo.png"}, "demo.png");
   const Picture revealed = render({"reveal", "demo.png", "-o", "depth.png"}, "depth.png");
-  const Image scene = veldot::cli::demoScene();
+  const Image scene = veldot::host::demoScene();
   ASSERT_EQ(revealed.width, scene.width);
   ASSERT_EQ(revealed.height, scene.height);
   // The demo's strip is 91 pixels wide, with 19 levels; depth edges included.
@@ -245,7 +245,7 @@ Picture greyPicture(const Image& depth) {
 
 TEST_F(VeldotRender, CrossEyedStereogramsRevealAsInvertedDepth) {
   const Image depth = scene::terracesAndRamp();
-  writeBytes("terraces.png", veldot::cli::encodePng(greyPicture(depth)));
+  writeBytes("terraces.png", veldot::image::encodePng(greyPicture(depth)));
   struct Case {
     std::vector<std::string> renderer;
     int levels;  // the default for the 68-pixel strip of a 480-pixel depth map

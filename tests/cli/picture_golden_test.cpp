@@ -11,19 +11,19 @@
 #include "column_filter.h"
 #include "default_settings.h"
 #include "depth_levels.h"
-#include "failure.h"
 #include "png_layout.h"
 #include "png_reader.h"
 #include "png_writer.h"
 #include "reference/cli.h"
 #include "stereogram.h"
 #include "support/png_fixture.h"
+#include "veldot_host.h"
 
 namespace {
 
-using veldot::cli::Image;
-using veldot::cli::Picture;
-using veldot::cli::Rgba16;
+using veldot::host::Image;
+using veldot::host::Picture;
+using veldot::host::Rgba16;
 
 // width x height pixels drawn from colours in runs of 1 to longestRun, some with a high byte.
 Picture runsOf(const std::vector<uint32_t>& colours, int width, int height, int longestRun,
@@ -52,14 +52,14 @@ std::vector<uint32_t> spread(int count, uint32_t step) {
 // filters for palette and narrow grey rows; for 8-bit grey and RGB rows level 3 without filters
 // or level 6 with them, as the trial decides, so either file will do.
 void expectSameBytes(const Picture& picture, const std::string& what) {
-  const std::vector<uint8_t> ours = veldot::cli::encodePng(picture);
-  const veldot::cli::PngLayout layout = veldot::cli::choosePngLayout(picture);
-  if (layout.bitDepth != 8 || layout.type == veldot::cli::PngColourType::kPalette) {
+  const std::vector<uint8_t> ours = veldot::image::encodePng(picture);
+  const veldot::image::PngLayout layout = veldot::image::choosePngLayout(picture);
+  if (layout.bitDepth != 8 || layout.type == veldot::image::PngColourType::kPalette) {
     ASSERT_EQ(ours, reference::encodePng(picture)) << what;
     return;
   }
-  const auto plain = reference::encodePng(picture, veldot::cli::PngWriteOptions{3, false});
-  const auto filtered = reference::encodePng(picture, veldot::cli::PngWriteOptions{6, true});
+  const auto plain = reference::encodePng(picture, veldot::image::PngWriteOptions{3, false});
+  const auto filtered = reference::encodePng(picture, veldot::image::PngWriteOptions{6, true});
   ASSERT_TRUE(ours == plain || ours == filtered) << what;
 }
 
@@ -88,14 +88,14 @@ TEST(PictureGolden, FiltersSmoothColourRowsAndNotRandomOnes) {
   Picture smooth(300, 64);
   for (int y = 0; y < smooth.height; ++y) {
     for (int x = 0; x < smooth.width; ++x) {
-      smooth.at(x, y) = veldot::cli::rgb(x * 255 / 299, y * 4, (x + y) % 256);
+      smooth.at(x, y) = veldot::host::rgb(x * 255 / 299, y * 4, (x + y) % 256);
     }
   }
-  EXPECT_EQ(veldot::cli::encodePng(smooth),
-            reference::encodePng(smooth, veldot::cli::PngWriteOptions{6, true}));
+  EXPECT_EQ(veldot::image::encodePng(smooth),
+            reference::encodePng(smooth, veldot::image::PngWriteOptions{6, true}));
   const Picture noise = runsOf(spread(900, 0x13579B), 300, 64, 1, 9);
-  EXPECT_EQ(veldot::cli::encodePng(noise),
-            reference::encodePng(noise, veldot::cli::PngWriteOptions{3, false}));
+  EXPECT_EQ(veldot::image::encodePng(noise),
+            reference::encodePng(noise, veldot::image::PngWriteOptions{3, false}));
 }
 
 TEST(PictureGolden, WritesTheSameBytesForStereograms) {
@@ -106,12 +106,12 @@ TEST(PictureGolden, WritesTheSameBytesForStereograms) {
       depth.at(x, y) = Rgba16{v, v, v, 0xFFFF};
     }
   }
-  const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
+  const veldot::host::RenderSettings settings = veldot::host::completeSettings({}, depth.width);
   for (const auto& dots :
        {std::vector<uint32_t>{0, 0xFFFFFF}, spread(8, 0x1F2E3D), spread(300, 7)}) {
     for (int oversample : {1, 3}) {
       expectSameBytes(
-          veldot::cli::renderStereogram(depth, settings, {dots, {}}, false, oversample),
+          veldot::host::renderStereogram(depth, settings, {dots, {}}, false, oversample),
           std::to_string(dots.size()) + " dots, oversampled " + std::to_string(oversample));
     }
   }
@@ -143,11 +143,11 @@ fixture::PngPlan planOf(Kind kind, int width, int height, bool interlaced, uint3
 std::string failureOf(const std::vector<uint8_t>& bytes, bool present) {
   try {
     if (present) {
-      veldot::cli::decodePng(bytes, "x.png");
+      veldot::image::decodePng(bytes, "x.png");
     } else {
       reference::decodePng(bytes, "x.png");
     }
-  } catch (const veldot::cli::Failure& failure) {
+  } catch (const veldot::host::Error& failure) {
     return failure.what();
   }
   return "no failure";
@@ -169,7 +169,7 @@ TEST(PictureGolden, ReadsTheSamePicturesAndFailures) {
       for (int width : {1, 13, 64}) {
         const std::vector<uint8_t> file =
             fixture::encodePng(planOf(kind, width, 9, interlaced, ++seed));
-        const Image ours = veldot::cli::decodePng(file, "x.png");
+        const Image ours = veldot::image::decodePng(file, "x.png");
         const Image theirs = reference::decodePng(file, "x.png");
         ASSERT_EQ(ours.width, theirs.width);
         ASSERT_EQ(ours.height, theirs.height);
@@ -206,7 +206,7 @@ TEST(PictureGolden, CutsTheSameDepthLevels) {
   }
   for (int levelCount : {1, 2, 25, 255, 32767}) {
     for (bool invert : {false, true}) {
-      ASSERT_EQ(veldot::cli::depthLevels(depth, levelCount, invert),
+      ASSERT_EQ(veldot::host::depthLevels(depth, levelCount, invert),
                 reference::depthLevels(depth, levelCount, invert))
           << levelCount << " " << invert;
     }
@@ -219,11 +219,11 @@ TEST(PictureGolden, GivingTheDepthMapAwayRendersTheSameStereogram) {
     const auto v = static_cast<uint16_t>((i % 120) * 500);
     depth.pixels[static_cast<std::size_t>(i)] = Rgba16{v, v, v, 0xFFFF};
   }
-  const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
-  const veldot::cli::KeyStrip key{{0, 0xFFFFFF}, {}};
-  const Picture kept = veldot::cli::renderStereogram(depth, settings, key, false);
+  const veldot::host::RenderSettings settings = veldot::host::completeSettings({}, depth.width);
+  const veldot::host::KeyStrip key{{0, 0xFFFFFF}, {}};
+  const Picture kept = veldot::host::renderStereogram(depth, settings, key, false);
   Image given = depth;
-  EXPECT_EQ(veldot::cli::renderStereogram(std::move(given), settings, key, false).pixels,
+  EXPECT_EQ(veldot::host::renderStereogram(std::move(given), settings, key, false).pixels,
             kept.pixels);
 }
 
@@ -258,9 +258,9 @@ TEST(PictureGolden, RendersTheSameStereogramsAtEveryOversampling) {
   };
   for (const Case& c : cases) {
     const Image depth = domeOverSlope(c.width, c.height);
-    const veldot::cli::RenderSettings settings = veldot::cli::completeSettings({}, depth.width);
-    const veldot::cli::KeyStrip key{c.dots, {}};
-    ASSERT_EQ(veldot::cli::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels,
+    const veldot::host::RenderSettings settings = veldot::host::completeSettings({}, depth.width);
+    const veldot::host::KeyStrip key{c.dots, {}};
+    ASSERT_EQ(veldot::host::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels,
               reference::renderStereogram(depth, settings, key, c.invert, c.oversample).pixels)
         << c.width << "x" << c.height << " oversampled " << c.oversample;
   }
@@ -269,7 +269,7 @@ TEST(PictureGolden, RendersTheSameStereogramsAtEveryOversampling) {
 TEST(PictureGolden, NarrowsColumnsAlike) {
   for (int factor : {1, 2, 3, 8}) {
     const Picture wide = runsOf(spread(300, 0x010203), 24 * factor, 7, 3, 40u + factor);
-    ASSERT_EQ(veldot::cli::narrowColumns(wide, factor).pixels,
+    ASSERT_EQ(veldot::host::narrowColumns(wide, factor).pixels,
               reference::narrowColumns(wide, factor).pixels)
         << factor;
   }

@@ -3,8 +3,8 @@
 #include "reference/cli.h"
 
 #include <png.h>
-#include "failure.h"
-#include "image.h"
+#include "input_failure.h"
+#include "veldot_host.h"
 
 #include <bit>
 #include <csetjmp>
@@ -13,7 +13,8 @@
 
 namespace reference {
 
-using namespace veldot::cli;
+using namespace veldot::host;
+using namespace veldot::image;
 
 namespace {
 

@@ -16,7 +16,8 @@
 
 namespace reference {
 
-using namespace veldot::cli;
+using namespace veldot::host;
+using namespace veldot::image;
 
 namespace {
 
@@ -93,7 +94,8 @@ uint32_t pngSampleOf(uint32_t colour, const PngLayout& layout) {
 
 namespace reference {
 
-using namespace veldot::cli;
+using namespace veldot::host;
+using namespace veldot::image;
 
 namespace {
 

@@ -14,7 +14,8 @@
 
 namespace reference {
 
-using namespace veldot::cli;
+using namespace veldot::host;
+using namespace veldot::image;
 
 Picture widenColumns(const Picture& picture, int factor) {
   Picture wide(picture.width * factor, picture.height);
@@ -79,7 +80,7 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
   // Painted at its own width and each dot widened, so the dots keep their size.
   const Picture strip =
       reference::widenColumns(keyStripPicture(key, settings.stripWidth, depth.height), oversample);
-  const std::vector<int16_t> levels = veldot::cli::depthLevels(depth, wide.levelCount, invert);
+  const std::vector<int16_t> levels = veldot::host::depthLevels(depth, wide.levelCount, invert);
   const std::vector<uint32_t> levelColours = levelColourTable(wide.levelCount);
   const int windowWidth = wide.stripWidth + depth.width * oversample;
   const int bandHeight = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));

@@ -4,23 +4,23 @@
 #include <cmath>
 #include <cstdint>
 
-#include "image.h"
+#include "veldot_host.h"
 
 namespace scene {
 
-inline veldot::cli::Rgba16 grey(double nearness) {
+inline veldot::host::Rgba16 grey(double nearness) {
   const auto value = static_cast<uint16_t>(std::lround(nearness * 65535));
   return {value, value, value, 0xFFFF};
 }
 
-inline double nearnessOf(const veldot::cli::Rgba16& pixel) {
+inline double nearnessOf(const veldot::host::Rgba16& pixel) {
   return pixel.r / 65535.0;
 }
 
 // 480 x 100: two stacked terraces at the left (half near over columns 30..229, nearest over
 // 80..179) and a ramp from far to nearest over columns 270..449, all in rows 15..84.
-inline veldot::cli::Image terracesAndRamp() {
-  veldot::cli::Image depth(480, 100);
+inline veldot::host::Image terracesAndRamp() {
+  veldot::host::Image depth(480, 100);
   for (int y = 0; y < depth.height; ++y) {
     for (int x = 0; x < depth.width; ++x) {
       double nearness = 0;
@@ -36,8 +36,8 @@ inline veldot::cli::Image terracesAndRamp() {
 }
 
 // width x height, nearness rising evenly from 0 in the top row to 1 in the bottom one.
-inline veldot::cli::Image verticalRamp(int width, int height) {
-  veldot::cli::Image depth(width, height);
+inline veldot::host::Image verticalRamp(int width, int height) {
+  veldot::host::Image depth(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) depth.at(x, y) = grey(y / (height - 1.0));
   }

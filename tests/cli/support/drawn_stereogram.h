@@ -4,7 +4,7 @@
 #include <random>
 
 #include "column_filter.h"
-#include "picture.h"
+#include "veldot_host.h"
 
 namespace fixture {
 
@@ -12,9 +12,9 @@ namespace fixture {
 // in the strip, then every pixel repeats the one separation(x) to its left (separations in
 // pixels of the wide picture), and every scale columns are averaged back into one.
 template <typename Separation>
-veldot::cli::Picture drawStereogram(int width, int height, int strip, int scale,
-                                    Separation separation) {
-  veldot::cli::Picture wide(width * scale, height);
+veldot::host::Picture drawStereogram(int width, int height, int strip, int scale,
+                                     Separation separation) {
+  veldot::host::Picture wide(width * scale, height);
   std::mt19937 random(7);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < wide.width; ++x) {
@@ -25,7 +25,7 @@ veldot::cli::Picture drawStereogram(int width, int height, int strip, int scale,
       }
     }
   }
-  return veldot::cli::narrowColumns(wide, scale);
+  return veldot::host::narrowColumns(wide, scale);
 }
 
 }  // namespace fixture

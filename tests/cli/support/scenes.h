@@ -1,7 +1,7 @@
 // Small pictures the end-to-end tests render, made in code.
 #pragma once
 
-#include "picture.h"
+#include "veldot_host.h"
 
 namespace scene {
 
@@ -19,8 +19,8 @@ inline bool inSquare(int x, int y) {
 }
 
 // far and near are the square's surroundings and the square.
-inline veldot::cli::Picture raisedSquare(uint32_t far = 0, uint32_t near = 0xFFFFFF) {
-  veldot::cli::Picture picture(kWidth, kHeight, far);
+inline veldot::host::Picture raisedSquare(uint32_t far = 0, uint32_t near = 0xFFFFFF) {
+  veldot::host::Picture picture(kWidth, kHeight, far);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       if (inSquare(x, y)) picture.at(x, y) = near;

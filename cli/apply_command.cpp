@@ -1,0 +1,56 @@
+// veldot apply IN: a renderer run in place over a picture holding a strip and level colours.
+#include <memory>
+
+#include "command.h"
+#include "stereogram_flags.h"
+#include "veldot_host.h"
+#include "veldot_image.h"
+
+namespace veldot::cli {
+
+namespace {
+
+struct ApplyFlags {
+  std::string input;
+  std::string output;
+  host::ApplyOptions options;
+};
+
+void apply(const ApplyFlags& flags) {
+  host::checkApplyOptions(flags.options);
+  const host::Image picture = image::readPicture(flags.input);
+  image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input));
+}
+
+}  // namespace
+
+Command addApplyCommand(CLI::App& app) {
+  auto flags = std::make_shared<ApplyFlags>();
+  CLI::App* command = app.add_subcommand(
+      "apply",
+      "Run a renderer in place over a picture that holds a key strip at its left and a depth map "
+      "in level colours, as the library sees a host's window.");
+  command->add_option("IN", flags->input, "the picture (PNG or PNM)")
+      ->type_name("FILE")
+      ->required();
+  command->add_option("-o,--output", flags->output, "the PNG to write")
+      ->type_name("FILE")
+      ->required();
+  command
+      ->add_option("--level-colors", flags->options.levelColours,
+                   "the colours of levels 0 (far), 1, 2, ... in the picture, e.g. "
+                   "#000000,#808080,#ffffff")
+      ->type_name("LIST")
+      ->required();
+  command
+      ->add_option("--strip-width", flags->options.stripWidth, "width of the picture's key strip")
+      ->type_name("N")
+      ->required();
+  addRendererFlags(command, flags->options.renderer, flags->options.method,
+                   flags->options.depthDivisor);
+  command->add_flag("--guide-dots", flags->options.guideDots,
+                    "two focusing dots above the picture, one strip width apart");
+  return Command{command, [flags] { apply(*flags); }};
+}
+
+}  // namespace veldot::cli

@@ -1,0 +1,21 @@
+// One subcommand of veldot: its options registered on the command line, and what it does once
+// they are parsed.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+namespace veldot::cli {
+
+struct Command {
+  CLI::App* parsed;           // true once the command line named this subcommand
+  std::function<void()> run;  // throws host::Error for anything it cannot do
+};
+
+Command addRenderCommand(CLI::App& app);
+Command addDemoCommand(CLI::App& app);
+Command addApplyCommand(CLI::App& app);
+Command addRevealCommand(CLI::App& app);
+
+}  // namespace veldot::cli

@@ -1,0 +1,52 @@
+// veldot reveal IN: the depth picture a stereogram was rendered from, found from its repeats.
+#include <memory>
+
+#include "command.h"
+#include "stereogram_flags.h"
+#include "veldot_host.h"
+#include "veldot_image.h"
+
+namespace veldot::cli {
+
+namespace {
+
+struct RevealFlags {
+  std::string input;
+  std::string output;
+  host::RevealOptions options;
+};
+
+void reveal(const RevealFlags& flags) {
+  host::checkRevealOptions(flags.options);
+  const host::Image stereogram = image::readPicture(flags.input);
+  image::writePng(flags.output, host::revealDepth(stereogram, flags.options, flags.input));
+}
+
+}  // namespace
+
+Command addRevealCommand(CLI::App& app) {
+  auto flags = std::make_shared<RevealFlags>();
+  host::RevealOptions& options = flags->options;
+  CLI::App* command = app.add_subcommand(
+      "reveal",
+      "Recover the depth picture (grey: far plane black, nearest level white) from a stereogram "
+      "made by any renderer. Give the options it was rendered with when they were not the "
+      "defaults.");
+  command->add_option("IN", flags->input, "the stereogram (PNG or PNM)")
+      ->type_name("FILE")
+      ->required();
+  command->add_option("-o,--output", flags->output, "the depth PNG to write")
+      ->type_name("FILE")
+      ->required();
+  addText(command, "--strip-width", options.stripWidth,
+          "the key strip width it was made with; default: found from its repeats");
+  addText(command, "--levels", options.levels,
+          "the level count it was made with; default: the render default for the strip width");
+  addRendererFlags(command, options.renderer, options.method, options.depthDivisor);
+  addText(command, "--oversample", options.oversample,
+          "the oversampling it was made with; default: the render default", "K");
+  addText(command, "--view", options.view, "the view it was made for; default wall", "wall|cross");
+  return Command{command, [flags] { reveal(*flags); }};
+}
+
+}  // namespace veldot::cli

@@ -1,0 +1,62 @@
+#include "stereogram_flags.h"
+
+namespace veldot::cli {
+
+CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
+                     const std::string& help, const std::string& type) {
+  return command
+      ->add_option_function<std::string>(
+          name, [&target](const std::string& text) { target = text; }, help)
+      ->type_name(type);
+}
+
+void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
+                      std::optional<std::string>& method,
+                      std::optional<std::string>& depthDivisor) {
+  addText(command, "--renderer", renderer,
+          "doit (direct shift), doit2 (chained pairs) or rdsgen (methods); default doit2, or "
+          "rdsgen when --method or --depth-divisor is given",
+          "NAME");
+  addText(command, "--method", method,
+          "rdsgen: 1 scaled shift, 2 symmetric pairs, 3 hidden-surface removal; default 3");
+  addText(command, "--depth-divisor", depthDivisor,
+          "rdsgen: flattens the depth (1 is deepest); default 3, with method 1 5");
+}
+
+const char* const kViewHelp =
+    "wall (default): for wall-eyed viewing, the eyes meeting behind the picture as when looking "
+    "through it; cross: for cross-eyed viewing, the eyes crossing in front of it. Viewed the "
+    "other way, a picture shows its depth inside out";
+
+void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
+  host::StereogramOptions& options = flags.options;
+  addRendererFlags(command, options.renderer, options.method, options.depthDivisor);
+  addText(command, "--strip-width", options.stripWidth,
+          "key strip width in pixels = far-plane repeat; default depth width / 7, 16 to 120");
+  addText(command, "--levels", options.levels,
+          "depth levels the picture is cut into; default: as many as the strip width resolves");
+  auto* dots = addText(command, "--dots", options.dots,
+                       "key strip dot colours, e.g. black,white or #ff0000,#00ff00,#0000ff "
+                       "(repeat a colour to weight it); default black,white",
+                       "LIST");
+  auto* pattern =
+      addText(command, "--pattern", flags.patternPath,
+              "a picture (PNG or PNM) to use as the key strip: a textured stereogram", "TILE");
+  dots->excludes(pattern);
+  addText(command, "--oversample", options.oversample,
+          "render K times as wide with K times the levels, then average K columns to a pixel: "
+          "depth in steps of 1/K pixel (1 to 8); default: the finest the renderer's limits allow",
+          "K");
+  addText(command, "--view", options.view, kViewHelp, "wall|cross");
+  command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
+  command->add_flag("--guide-dots", options.guideDots,
+                    "two focusing dots above the picture, one strip width apart");
+}
+
+host::StereogramOptions stereogramOptions(const StereogramFlags& flags) {
+  host::StereogramOptions options = flags.options;
+  options.pattern = flags.patternPath.has_value();
+  return options;
+}
+
+}  // namespace veldot::cli

@@ -1,0 +1,35 @@
+// The flags that shape a stereogram, shared by the commands that make one.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "veldot_host.h"
+
+namespace veldot::cli {
+
+// Flags whose text the pipeline checks. patternPath is the tile's file, when given.
+struct StereogramFlags {
+  host::StereogramOptions options;
+  std::optional<std::string> patternPath;
+};
+
+// An option whose text goes into target when given; target stays empty otherwise.
+CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
+                     const std::string& help, const std::string& type = "N");
+
+// --renderer, --method, --depth-divisor.
+void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
+                      std::optional<std::string>& method, std::optional<std::string>& depthDivisor);
+
+extern const char* const kViewHelp;
+
+// Every flag of render and demo.
+void addStereogramFlags(CLI::App* command, StereogramFlags& flags);
+
+// flags.options with the pattern flag set from the tile's path.
+host::StereogramOptions stereogramOptions(const StereogramFlags& flags);
+
+}  // namespace veldot::cli

@@ -1,0 +1,255 @@
+// The stereogram pipeline every veldot host shares: options as a user types them, checked and
+// completed with their defaults, a depth map streamed in row by row and the stereogram streamed
+// out, reveal and the demo scene. It reads and writes no files, prints nothing and never ends the
+// process: every problem is an Error carrying its kind and one line for the user.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace veldot::host {
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+// One decoded pixel, each channel 0..65535. An 8-bit sample v arrives as v * 257, so the top
+// byte of a channel is the 8-bit value exactly.
+struct Rgba16 {
+  uint16_t r = 0;
+  uint16_t g = 0;
+  uint16_t b = 0;
+  uint16_t a = 0xFFFF;
+
+  friend bool operator==(const Rgba16&, const Rgba16&) = default;
+};
+static_assert(sizeof(Rgba16) == 8, "decoders write rows of four 16-bit channels straight in");
+
+// A decoded picture held whole, row-major.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba16> pixels;  // width * height entries
+
+  Image() = default;
+  Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
+
+  Rgba16& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const Rgba16& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The largest width or height a picture may have: the platform's window sides are signed 16-bit.
+inline constexpr int kMaxPictureSide = 32767;
+
+// A finished 8-bit RGB picture, pixels 0x00BBGGRR as the platform's windows hold them; writers
+// use the low 24 bits only.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // row-major, width * height entries
+
+  Picture() = default;
+  Picture(int w, int h, uint32_t fill = 0)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+
+  uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
+  return r | g << 8 | b << 16;
+}
+constexpr uint32_t redOf(uint32_t colour) {
+  return colour & 0xFF;
+}
+constexpr uint32_t greenOf(uint32_t colour) {
+  return colour >> 8 & 0xFF;
+}
+constexpr uint32_t blueOf(uint32_t colour) {
+  return colour >> 16 & 0xFF;
+}
+
+// Each channel's high byte, alpha dropped.
+Picture eightBitPicture(const Image& image);
+
+// ---- Errors -----------------------------------------------------------------------------------
+
+enum class ErrorKind {
+  kUsage,  // an option the pipeline or a renderer does not accept
+  kInput,  // a picture that cannot be read, decoded, written or rendered
+};
+
+// The one way the pipeline (and the codecs beside it) report a problem; what() is one line that
+// says what is wrong and what would be accepted.
+class Error : public std::runtime_error {
+ public:
+  Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  ErrorKind kind() const { return kind_; }
+
+ private:
+  ErrorKind kind_;
+};
+
+// ---- Streams ----------------------------------------------------------------------------------
+
+// A depth picture handed over a band of rows at a time, top to bottom: a decoder reading its
+// file progressively, or a picture in memory.
+class DepthRows {
+ public:
+  virtual ~DepthRows() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  // Decodes the next count rows into rows, count * width() pixels. Throws an input Error when
+  // the picture turns out to be truncated or corrupt.
+  virtual void read(Rgba16* rows, int count) = 0;
+};
+
+// Where a finished picture goes, a band of rows at a time, top to bottom.
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+  // Called once, before any row, with the whole picture's size.
+  virtual void begin(int width, int height) = 0;
+  // count rows of width pixels each, 0x00BBGGRR (the high byte is not read).
+  virtual void write(const uint32_t* rows, int count) = 0;
+};
+
+// DepthRows over a picture in memory.
+class ImageRows final : public DepthRows {
+ public:
+  explicit ImageRows(const Image& image) : image_(image) {}
+  int width() const override { return image_.width; }
+  int height() const override { return image_.height; }
+  void read(Rgba16* rows, int count) override;
+
+ private:
+  const Image& image_;
+  int next_ = 0;
+};
+
+// PictureRows into a picture in memory.
+class PictureCollector final : public PictureRows {
+ public:
+  void begin(int width, int height) override;
+  void write(const uint32_t* rows, int count) override;
+  Picture& picture() { return picture_; }
+
+ private:
+  Picture picture_;
+  std::size_t filled_ = 0;
+};
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+enum class Renderer { kDoit, kDoit2, kRdsgen };
+enum class ViewStyle { kWall, kCross };
+
+// Which renderer runs and with which arguments.
+struct RenderSettings {
+  Renderer renderer = Renderer::kDoit2;
+  int stripWidth = 1;
+  int levelCount = 1;
+  int method = 3;        // rdsgen only: 1 scaled shift, 2 symmetric pairs, 3 hidden surfaces
+  int depthDivisor = 3;  // rdsgen only
+};
+
+// The options that shape a stereogram, as a user types them: the command's flags, the studio's
+// fields. An empty field takes its default; values are checked by planStereogram.
+struct StereogramOptions {
+  std::optional<std::string> renderer;  // doit, doit2, rdsgen
+  std::optional<std::string> stripWidth;
+  std::optional<std::string> levels;
+  std::optional<std::string> method;
+  std::optional<std::string> depthDivisor;
+  std::optional<std::string> dots;  // colour list, e.g. "black,white"; not with a pattern
+  std::optional<std::string> oversample;
+  std::optional<std::string> view;  // wall, cross
+  bool pattern = false;             // the key strip is a picture, handed to planStereogram
+  bool invert = false;
+  bool guideDots = false;
+};
+
+// Throws a usage Error for the first option whose text alone is wrong (an unknown renderer, a
+// number out of range, a bad colour list): what a host can say before it reads any file.
+void checkStereogramOptions(const StereogramOptions& options);
+
+// Everything a stereogram of one depth map needs, complete and checked.
+struct StereogramPlan {
+  RenderSettings settings;  // as the user sees them, before oversampling
+  int oversample = 1;
+  bool invert = false;  // the depth as rendered: --invert, flipped again for cross-eyed viewing
+  ViewStyle view = ViewStyle::kWall;
+  std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
+  std::optional<Image> pattern;  // the key strip's tile
+  bool guideDots = false;
+  int depthWidth = 0;
+  int depthHeight = 0;
+
+  // The finished picture's size: the strip left of the depth map, the guide band above it.
+  int width() const;
+  int height() const;
+};
+
+// The plan for a depth map of depthWidth x depthHeight: options checked, defaults filled in for
+// its size, the renderer's and the window's limits checked. pattern is the tile when
+// options.pattern says there is one. subject names the depth map in messages. Throws a usage
+// Error for options, an input Error for a picture of a size that cannot be rendered.
+StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, int depthHeight,
+                              std::optional<Image> pattern, const std::string& subject);
+
+// ---- Rendering --------------------------------------------------------------------------------
+
+// The stereogram of plan, rendered from depth (plan.depthWidth x plan.depthHeight) into out,
+// a band of rows at a time: memory stays in proportion to the width, not the height. Every row
+// is the same as a whole-picture render gives.
+void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out);
+
+// The same into a picture held whole.
+Picture renderStereogram(const StereogramPlan& plan, const Image& depth);
+
+// The options of veldot apply, as typed.
+struct ApplyOptions {
+  std::string levelColours;  // the colours of levels 0, 1, 2, ...
+  std::string stripWidth;
+  std::optional<std::string> renderer;
+  std::optional<std::string> method;
+  std::optional<std::string> depthDivisor;
+  bool guideDots = false;
+};
+
+// Throws a usage Error for the first option whose text alone is wrong.
+void checkApplyOptions(const ApplyOptions& options);
+
+// picture rendered in place, as the library sees a host's window that holds a key strip at its
+// left and a depth map in level colours right of it.
+Picture applyInPlace(const Image& picture, const ApplyOptions& options, const std::string& subject);
+
+// ---- Reveal -----------------------------------------------------------------------------------
+
+// The options of veldot reveal, as typed: what the stereogram was rendered with, where known.
+struct RevealOptions {
+  std::optional<std::string> stripWidth;
+  std::optional<std::string> renderer;
+  std::optional<std::string> levels;
+  std::optional<std::string> method;
+  std::optional<std::string> depthDivisor;
+  std::optional<std::string> oversample;
+  std::optional<std::string> view;
+};
+
+// Throws a usage Error for the first option whose text alone is wrong.
+void checkRevealOptions(const RevealOptions& options);
+
+// The depth picture stereogram was rendered from, grey, far plane black and the nearest level
+// white, found from its repeats. subject names the stereogram in messages.
+Picture revealDepth(const Image& stereogram, const RevealOptions& options,
+                    const std::string& subject);
+
+// ---- The demo ---------------------------------------------------------------------------------
+
+// The built-in scene, 640 x 400, brighter nearer: a dome, a stepped pyramid and the word VELDOT.
+Image demoScene();
+
+}  // namespace veldot::host

@@ -1,0 +1,52 @@
+// The stereogram of a depth map rendered a band of rows at a time: the unit every driver (one
+// process or several, a still or a frame of an animation) is built from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host_window.h"
+#include "render_settings.h"
+#include "stereogram.h"
+#include "veldot_host.h"
+
+namespace veldot::host {
+
+class BandRenderer {
+ public:
+  // Paints the key strip for the whole height once (the library's random strip depends on the
+  // strip's full size, so it cannot be painted a band at a time). settings must have passed
+  // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
+  // must hold 1 to 32767 colours when there is no pattern.
+  BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
+               bool invert, int oversample);
+
+  // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
+  // every band but the last this many): about 16 MB of window pixels, however large the picture.
+  int bandHeight() const { return bandHeight_; }
+  // The stereogram's width: the strip and the depth map.
+  int width() const { return settings_.stripWidth + depthWidth_; }
+
+  // Renders rows top .. top + rows - 1 of the stereogram from the same rows of the depth map
+  // (rows * depthWidth pixels at depth) into out (rows * width() pixels). top must be a
+  // multiple of bandHeight() and rows at most bandHeight(). The result is the same as for those
+  // rows of a whole-picture render: every row is rendered alone.
+  void render(int top, int rows, const Rgba16* depth, uint32_t* out);
+
+ private:
+  void paint(int top, int rows, const Rgba16* depth);
+
+  RenderSettings settings_;
+  RenderSettings wide_;
+  const KeyStrip& key_;
+  int depthWidth_;
+  bool invert_;
+  int factor_;
+  int bandHeight_;
+  Picture randomStrip_;  // the library's dots, when there is no pattern
+  std::vector<uint32_t> levelColours_;
+  std::optional<HostWindow> window_;  // one window serves every band of its height
+};
+
+}  // namespace veldot::host

@@ -1,0 +1,42 @@
+#include "column_filter.h"
+
+namespace veldot::host {
+
+Picture widenColumns(const Picture& picture, int factor) {
+  Picture wide(picture.width * factor, picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < wide.width; ++x) wide.at(x, y) = picture.at(x / factor, y);
+  }
+  return wide;
+}
+
+void narrowRows(const uint32_t* rows, int width, int height, int factor, uint32_t* out) {
+  const auto half = static_cast<uint32_t>(factor / 2);
+  const auto count = static_cast<uint32_t>(factor);
+  const int narrowWidth = width / factor;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* in = rows + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < narrowWidth; ++x, in += factor) {
+      uint32_t red = 0, green = 0, blue = 0;
+      for (int i = 0; i < factor; ++i) {
+        red += redOf(in[i]);
+        green += greenOf(in[i]);
+        blue += blueOf(in[i]);
+      }
+      *out++ = rgb((red + half) / count, (green + half) / count, (blue + half) / count);
+    }
+  }
+}
+
+void narrowColumnsInto(const uint32_t* rows, int width, int height, int factor, Picture& out,
+                       int top) {
+  narrowRows(rows, width, height, factor, &out.at(0, top));
+}
+
+Picture narrowColumns(const Picture& picture, int factor) {
+  Picture narrow(picture.width / factor, picture.height);
+  narrowColumnsInto(picture.pixels.data(), picture.width, picture.height, factor, narrow, 0);
+  return narrow;
+}
+
+}  // namespace veldot::host

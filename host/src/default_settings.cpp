@@ -1,0 +1,60 @@
+// The defaults aim at one depth of field for every renderer: the nearest level's separation is
+// about 4/5 of the far plane's, the customary depth of field of a third (viewing distance equal
+// to the far plane's distance behind the screen), which most viewers fuse at once. Within it
+// every level gets a separation of its own, one pixel apart.
+#include "default_settings.h"
+
+#include <algorithm>
+
+#include "render_limits.h"
+
+namespace veldot::host {
+
+namespace {
+
+constexpr int kDefaultMethod = 3;
+constexpr int kDefaultDivisor = 3;       // methods 2 and 3: depth of field 1/3
+constexpr int kDefaultShiftDivisor = 5;  // method 1: shifts up to a fifth of the strip
+constexpr int kFarToNearRange = 5;       // separations span a fifth of the strip width
+
+int ceilDiv(int a, int b) {
+  return (a + b - 1) / b;
+}
+
+}  // namespace
+
+int defaultStripWidth(int depthWidth) {
+  // About eight repeats across the picture, strip included, so the eyes find many pairs to
+  // lock on; at most 120 pixels, half the eyes' separation on a screen of about 96 dpi, which
+  // is the far plane's separation a viewer can fuse without strain; at least 16.
+  return std::clamp(depthWidth / 7, 16, 120);
+}
+
+int defaultLevelCount(const RenderSettings& settings) {
+  const int strip = settings.stripWidth;
+  const int divisor = settings.depthDivisor;
+  int wanted = strip / kFarToNearRange + 1;  // separation strip - level: one pixel per level
+  if (settings.renderer == Renderer::kRdsgen && settings.method == 1) {
+    wanted = strip / divisor + 1;  // one pixel of shift per level
+  } else if (settings.renderer == Renderer::kRdsgen) {
+    // The separation falls fastest at the near end, by 2 * strip * divisor / (2 * divisor - 1)^2
+    // levels per pixel: that many levels give each pixel of separation a level.
+    wanted = ceilDiv(2 * strip * divisor, (2 * divisor - 1) * (2 * divisor - 1)) + 1;
+  }
+  return std::clamp(wanted, 1, std::max(1, maxLevelCount(settings)));
+}
+
+RenderSettings completeSettings(const GivenSettings& given, int depthWidth) {
+  RenderSettings settings;
+  const bool asksForMethods = given.method || given.depthDivisor;
+  settings.renderer =
+      given.renderer.value_or(asksForMethods ? Renderer::kRdsgen : Renderer::kDoit2);
+  settings.method = given.method.value_or(kDefaultMethod);
+  settings.depthDivisor =
+      given.depthDivisor.value_or(settings.method == 1 ? kDefaultShiftDivisor : kDefaultDivisor);
+  settings.stripWidth = given.stripWidth.value_or(defaultStripWidth(depthWidth));
+  settings.levelCount = given.levelCount.value_or(defaultLevelCount(settings));
+  return settings;
+}
+
+}  // namespace veldot::host

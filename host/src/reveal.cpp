@@ -1,0 +1,63 @@
+// veldot reveal: the depth picture a stereogram was rendered from, with the options it was
+// rendered with where they are known and found from its repeats where not.
+#include "default_settings.h"
+#include "failure.h"
+#include "oversampling.h"
+#include "render_limits.h"
+#include "revealed_depth.h"
+#include "stereogram_strip.h"
+#include "typed_options.h"
+#include "veldot_host.h"
+
+namespace veldot::host {
+
+namespace {
+
+struct ParsedReveal {
+  GivenSettings given;
+  std::optional<int> oversample;
+  ViewStyle view = ViewStyle::kWall;
+};
+
+ParsedReveal parseReveal(const RevealOptions& options) {
+  ParsedReveal parsed;
+  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
+  parsed.view = viewOption(options.view);
+  return parsed;
+}
+
+}  // namespace
+
+void checkRevealOptions(const RevealOptions& options) {
+  parseReveal(options);
+}
+
+Picture revealDepth(const Image& image, const RevealOptions& options, const std::string& subject) {
+  ParsedReveal parsed = parseReveal(options);
+  GivenSettings& given = parsed.given;
+  const Picture stereogram = eightBitPicture(image);
+  if (!given.stripWidth) {
+    given.stripWidth = findStripWidth(stereogram, given, parsed.view);
+    if (*given.stripWidth == 0) {
+      failInputOutput(subject +
+                      " repeats nowhere, so it shows no depth; is it a stereogram? (--strip-width "
+                      "gives the repeat of its far plane)");
+    }
+  }
+  if (stereogram.width <= *given.stripWidth) {
+    failInputOutput(subject + " is " + std::to_string(stereogram.width) +
+                    " pixels wide, no wider than its " + std::to_string(*given.stripWidth) +
+                    "-pixel key strip: there is no depth map to reveal");
+  }
+  const int depthWidth = stereogram.width - *given.stripWidth;
+  const RenderSettings settings = completeSettings(given, depthWidth);
+  checkRenderSettings(settings);
+  if (parsed.oversample) checkOversample(settings, depthWidth, *parsed.oversample);
+  const int factor = parsed.oversample.value_or(bestOversample(settings, depthWidth));
+  return revealDepth(stereogram, settings, factor, parsed.view);
+}
+
+}  // namespace veldot::host

@@ -1,0 +1,66 @@
+#include "stereogram.h"
+
+#include <algorithm>
+
+#include "band_renderer.h"
+#include "guide_dots.h"
+#include "host_window.h"
+#include "library_calls.h"
+
+namespace veldot::host {
+
+namespace {
+
+// Drives renderer over depth's rows a band at a time into out.
+void renderBands(BandRenderer& renderer, DepthRows& depth, PictureRows& out) {
+  const int band = std::min(renderer.bandHeight(), std::max(depth.height(), 1));
+  std::vector<Rgba16> depthRows(static_cast<std::size_t>(band) * depth.width());
+  std::vector<uint32_t> rows(static_cast<std::size_t>(band) * renderer.width());
+  for (int top = 0; top < depth.height(); top += band) {
+    const int count = std::min(band, depth.height() - top);
+    depth.read(depthRows.data(), count);
+    renderer.render(top, count, depthRows.data(), rows.data());
+    out.write(rows.data(), count);
+  }
+}
+
+}  // namespace
+
+Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
+                         bool invert, int oversample) {
+  BandRenderer renderer(settings, key, depth.width, depth.height, invert, oversample);
+  ImageRows rows(depth);
+  PictureCollector out;
+  out.begin(renderer.width(), depth.height);
+  renderBands(renderer, rows, out);
+  return std::move(out.picture());
+}
+
+void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
+  const KeyStrip key{plan.dots, plan.pattern};
+  BandRenderer renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
+                        plan.oversample);
+  out.begin(plan.width(), plan.height());
+  if (plan.guideDots) {
+    const Picture band = guideBand(plan.width(), plan.settings.stripWidth);
+    out.write(band.pixels.data(), band.height);
+  }
+  renderBands(renderer, depth, out);
+}
+
+Picture renderStereogram(const StereogramPlan& plan, const Image& depth) {
+  ImageRows rows(depth);
+  PictureCollector out;
+  renderStereogram(plan, rows, out);
+  return std::move(out.picture());
+}
+
+Picture renderInPlace(const Picture& picture, const RenderSettings& settings,
+                      const std::vector<uint32_t>& levelColours) {
+  HostWindow window(picture.width, picture.height);
+  window.draw(picture, 0, 0);
+  runRenderer(window, settings, levelColours);
+  return window.picture();
+}
+
+}  // namespace veldot::host

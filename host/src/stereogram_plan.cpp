@@ -1,0 +1,71 @@
+// From the options a user typed to the complete, checked plan of one stereogram.
+#include <utility>
+
+#include "default_settings.h"
+#include "failure.h"
+#include "guide_dots.h"
+#include "oversampling.h"
+#include "render_limits.h"
+#include "typed_options.h"
+#include "veldot_host.h"
+
+namespace veldot::host {
+
+namespace {
+
+// Everything the options say that needs no picture.
+struct ParsedOptions {
+  GivenSettings given;
+  std::vector<uint32_t> dots;
+  std::optional<int> oversample;
+  ViewStyle view = ViewStyle::kWall;
+};
+
+ParsedOptions parseOptions(const StereogramOptions& options) {
+  ParsedOptions parsed;
+  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
+  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
+  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
+  parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
+  parsed.view = viewOption(options.view);
+  if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
+  if (!options.pattern) parsed.dots = dotsOption(options.dots);
+  return parsed;
+}
+
+}  // namespace
+
+void checkStereogramOptions(const StereogramOptions& options) {
+  parseOptions(options);
+}
+
+int StereogramPlan::width() const {
+  return settings.stripWidth + depthWidth;
+}
+
+int StereogramPlan::height() const {
+  return depthHeight + (guideDots ? 3 * guideDotDiameter(settings.stripWidth) : 0);
+}
+
+StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, int depthHeight,
+                              std::optional<Image> pattern, const std::string& subject) {
+  ParsedOptions parsed = parseOptions(options);
+  StereogramPlan plan;
+  plan.settings = completeSettings(parsed.given, depthWidth);
+  checkRenderSettings(plan.settings);
+  checkWindowSize(subject, plan.settings.stripWidth + depthWidth, depthHeight,
+                  plan.settings.stripWidth);
+  if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
+  plan.oversample = parsed.oversample.value_or(bestOversample(plan.settings, depthWidth));
+  plan.view = parsed.view;
+  // Cross-eyed viewing sees depth inside out: its stereogram is that of the inverted depth.
+  plan.invert = options.invert != (parsed.view == ViewStyle::kCross);
+  plan.dots = std::move(parsed.dots);
+  if (options.pattern) plan.pattern = std::move(pattern);
+  plan.guideDots = options.guideDots;
+  plan.depthWidth = depthWidth;
+  plan.depthHeight = depthHeight;
+  return plan;
+}
+
+}  // namespace veldot::host

@@ -1,0 +1,79 @@
+#include "png_layout.h"
+
+#include <algorithm>
+
+#include "colour_slots.h"
+
+namespace veldot::image {
+
+namespace {
+
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
+
+// The distinct colours in ascending order, or an empty list when there are more than 256.
+std::vector<uint32_t> fewColours(const Picture& picture) {
+  std::vector<uint32_t> colours;
+  ColourSlots met;  // colours known to be in the list
+  for (uint32_t pixel : picture.pixels) {
+    const uint32_t colour = pixel & kRgbMask;
+    ColourSlots::Slot& slot = met[colour];
+    if (slot.colour == colour) continue;
+    slot.colour = colour;
+    const auto place = std::lower_bound(colours.begin(), colours.end(), colour);
+    if (place != colours.end() && *place == colour) continue;
+    if (colours.size() == 256) return {};
+    colours.insert(place, colour);
+  }
+  return colours;
+}
+
+bool isGrey(uint32_t colour) {
+  return redOf(colour) == greenOf(colour) && redOf(colour) == blueOf(colour);
+}
+
+// The least grey depth whose steps hit v: 255 / (2^depth - 1) divides it.
+int greyDepthOf(uint32_t v) {
+  if (v % 255 == 0) return 1;
+  if (v % 85 == 0) return 2;
+  if (v % 17 == 0) return 4;
+  return 8;
+}
+
+int paletteDepthFor(std::size_t count) {
+  if (count <= 2) return 1;
+  if (count <= 4) return 2;
+  if (count <= 16) return 4;
+  return 8;
+}
+
+}  // namespace
+
+PngLayout choosePngLayout(const Picture& picture) {
+  std::vector<uint32_t> colours = fewColours(picture);
+  if (colours.empty()) return PngLayout{};
+  const bool grey = std::all_of(colours.begin(), colours.end(), isGrey);
+  const int paletteDepth = paletteDepthFor(colours.size());
+  if (grey) {
+    int greyDepth = 1;
+    for (uint32_t colour : colours) greyDepth = std::max(greyDepth, greyDepthOf(redOf(colour)));
+    if (greyDepth <= paletteDepth) return PngLayout{PngColourType::kGrey, greyDepth, {}};
+  }
+  return PngLayout{PngColourType::kPalette, paletteDepth, std::move(colours)};
+}
+
+uint32_t pngSampleOf(uint32_t colour, const PngLayout& layout) {
+  colour &= kRgbMask;
+  switch (layout.type) {
+    case PngColourType::kGrey:
+      return redOf(colour) / (255u / ((1u << layout.bitDepth) - 1));
+    case PngColourType::kPalette:
+      return static_cast<uint32_t>(
+          std::lower_bound(layout.palette.begin(), layout.palette.end(), colour) -
+          layout.palette.begin());
+    case PngColourType::kRgb:
+      break;
+  }
+  return colour;
+}
+
+}  // namespace veldot::image

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "support/png_fixture.h"
+#include "veldot_host.h"
+
+namespace {
+
+using veldot::host::Image;
+using veldot::host::Rgba16;
+using veldot::image::decodePng;
+
+struct Kind {
+  const char* name;
+  int colourType;
+  int bitDepth;
+  bool interlaced;
+};
+
+// Samples that walk through the whole range of the depth.
+fixture::PngPlan patterned(const Kind& kind, int width, int height) {
+  fixture::PngPlan plan{kind.colourType, kind.bitDepth, width, height, kind.interlaced, {}, {}, {}};
+  const int count = width * height * fixture::channelsOf(kind.colourType);
+  const uint32_t top = (1u << kind.bitDepth) - 1;
+  for (int i = 0; i < count; ++i)
+    plan.samples.push_back(static_cast<uint16_t>((i * 37u + 5) % (top + 1)));
+  if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+    for (uint32_t entry = 0; entry <= top; ++entry) {
+      plan.paletteRgb.insert(plan.paletteRgb.end(),
+                             {static_cast<uint8_t>(entry * 3), static_cast<uint8_t>(255 - entry),
+                              static_cast<uint8_t>(entry * 7)});
+    }
+    plan.paletteAlpha = {0, 128};  // entries 0 and 1 are transparent and half so
+  }
+  return plan;
+}
+
+// What the reader promises for one pixel of plan.
+Rgba16 expectedPixel(const fixture::PngPlan& plan, int index) {
+  const int channels = fixture::channelsOf(plan.colourType);
+  const uint16_t* s = &plan.samples[static_cast<std::size_t>(index) * channels];
+  const uint32_t top = (1u << plan.bitDepth) - 1;
+  const auto full = [&](uint32_t v) { return static_cast<uint16_t>(v * 65535u / top); };
+  switch (plan.colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+      return {full(s[0]), full(s[0]), full(s[0]), 65535};
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return {full(s[0]), full(s[0]), full(s[0]), full(s[1])};
+    case PNG_COLOR_TYPE_RGB:
+      return {full(s[0]), full(s[1]), full(s[2]), 65535};
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return {full(s[0]), full(s[1]), full(s[2]), full(s[3])};
+    default: {
+      const uint8_t* rgb = &plan.paletteRgb[s[0] * 3u];
+      const uint16_t alpha =
+          s[0] < plan.paletteAlpha.size() ? plan.paletteAlpha[s[0]] * 257 : 65535;
+      return {static_cast<uint16_t>(rgb[0] * 257), static_cast<uint16_t>(rgb[1] * 257),
+              static_cast<uint16_t>(rgb[2] * 257), alpha};
+    }
+  }
+}
+
+const Kind kKinds[] = {
+    {"grey1", PNG_COLOR_TYPE_GRAY, 1, false},
+    {"grey2", PNG_COLOR_TYPE_GRAY, 2, false},
+    {"grey4", PNG_COLOR_TYPE_GRAY, 4, false},
+    {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},
+    {"grey16", PNG_COLOR_TYPE_GRAY, 16, false},
+    {"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+    {"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
+    {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},
+    {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},
+    {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+    {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+    {"palette1", PNG_COLOR_TYPE_PALETTE, 1, false},
+    {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false},
+    {"palette4", PNG_COLOR_TYPE_PALETTE, 4, false},
+    {"palette8", PNG_COLOR_TYPE_PALETTE, 8, false},
+    {"interlacedGrey16", PNG_COLOR_TYPE_GRAY, 16, true},
+    {"interlacedPalette4", PNG_COLOR_TYPE_PALETTE, 4, true},
+};
+
+TEST(PngReader, DecodesEveryColourTypeAndDepthToRgba16) {
+  for (const Kind& kind : kKinds) {
+    const fixture::PngPlan plan = patterned(kind, 13, 5);  // odd width: rows end mid-byte
+    const Image image = decodePng(fixture::encodePng(plan), kind.name);
+    ASSERT_EQ(image.width, 13) << kind.name;
+    ASSERT_EQ(image.height, 5) << kind.name;
+    for (int i = 0; i < 13 * 5; ++i) {
+      ASSERT_EQ(image.pixels[i], expectedPixel(plan, i)) << kind.name << " pixel " << i;
+    }
+  }
+}
+
+std::string failureOf(const std::vector<uint8_t>& bytes) {
+  try {
+    decodePng(bytes, "x.png");
+  } catch (const veldot::host::Error& failure) {
+    EXPECT_EQ(failure.kind(), veldot::host::ErrorKind::kInput);
+    return failure.what();
+  }
+  return "no failure";
+}
+
+TEST(PngReader, RejectsTruncatedFilesWhereverTheyAreCut) {
+  const std::vector<uint8_t> whole =
+      fixture::encodePng(patterned({"rgb8", PNG_COLOR_TYPE_RGB, 8, false}, 40, 30));
+  // In the header, in the image data, and just before the end chunk.
+  for (std::size_t keep : {std::size_t{20}, std::size_t{40}, whole.size() / 2, whole.size() - 12}) {
+    const std::vector<uint8_t> cut(whole.begin(),
+                                   whole.begin() + static_cast<std::ptrdiff_t>(keep));
+    EXPECT_EQ(failureOf(cut), "x.png: truncated PNG: the file ends before the picture does")
+        << keep;
+  }
+}
+
+TEST(PngReader, RejectsCorruptFilesWithTheReason) {
+  const std::vector<uint8_t> whole =
+      fixture::encodePng(patterned({"grey8", PNG_COLOR_TYPE_GRAY, 8, false}, 16, 16));
+  std::vector<uint8_t> badCrc = whole;
+  badCrc[20] ^= 0x01;  // inside IHDR
+  const std::vector<uint8_t> badData =
+      fixture::withChunkData(whole, "IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
+  const std::vector<uint8_t> badSize =
+      fixture::withChunkData(whole, "IHDR", {0, 0, 0, 0, 0, 0, 0, 16, 8, 0, 0, 0, 0});  // width 0
+  for (const auto& bytes : {badCrc, badData, badSize}) {
+    EXPECT_EQ(failureOf(bytes).rfind("x.png: corrupt PNG (", 0), 0u) << failureOf(bytes);
+  }
+}
+
+TEST(PngReader, RejectsSidesBeyondTheWindowBeforeDecoding) {
+  const std::vector<uint8_t> whole =
+      fixture::encodePng(patterned({"grey1", PNG_COLOR_TYPE_GRAY, 1, false}, 8, 8));
+  // 40000 x 8, a header only: the reader must answer from the header alone.
+  const std::vector<uint8_t> wide =
+      fixture::withChunkData(whole, "IHDR", {0, 0, 0x9C, 0x40, 0, 0, 0, 8, 1, 0, 0, 0, 0});
+  EXPECT_EQ(failureOf(wide),
+            "x.png: the picture is 40000x8 pixels; veldot takes sides up to 32767");
+}
+
+}  // namespace
