@@ -82,43 +82,12 @@ void precheckPly(std::string_view text, const std::string& name) {
   if (!format) failHeader(name, "ply", "the header has no format line");
 }
 
-// The first line that is not blank or a comment, after the OFF keyword line.
-void precheckOff(std::string_view text, const std::string& name) {
-  std::size_t at = 0;
-  std::vector<std::string_view> words;
-  bool keyword = false;
-  while (at < text.size() && at < kMaxHeaderBytes) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos)
-      line = line.substr(0, hash);
-    words = wordsOf(line);
-    if (words.empty()) continue;
-    if (!keyword) {
-      keyword = true;
-      // The counts may follow the keyword on its own line.
-      words.erase(words.begin());
-      if (words.empty()) continue;
-    }
-    break;
-  }
-  std::size_t vertices = 0, faces = 0;
-  if (words.size() < 2 || !parseCount(words[0], vertices) || !parseCount(words[1], faces)) {
-    failHeader(name, "off", "no vertex and face counts after OFF");
-  }
-  checkCount(vertices, text.size(), name, "off");
-  checkCount(faces, text.size(), name, "off");
-}
-
 }  // namespace
 
 void precheckHeader(ModelFormat format, const std::vector<uint8_t>& bytes,
                     const std::string& name) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (format == ModelFormat::Ply) precheckPly(text, name);
-  if (format == ModelFormat::Off) precheckOff(text, name);
 }
 
 }  // namespace veldot::depth

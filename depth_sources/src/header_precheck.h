@@ -1,7 +1,6 @@
-// Checks made on a model's header before Assimp sees it. Assimp's PLY and OFF readers trust the
-// counts a header declares and loop or allocate by them (a PLY header without end_header, an OFF
-// header declaring a billion vertices, never return): the header must be well formed and its
-// counts must fit both the file and the library's limits.
+// Checks made on a model's header before Assimp sees it. Assimp 5.2's PLY reader trusts the
+// header and loops by it (a header without end_header never returns): the header must be well
+// formed and its counts must fit both the file and the library's limits.
 #pragma once
 
 #include <cstdint>

@@ -101,23 +101,23 @@ ProjectedMesh projectMesh(const Mesh& mesh, const ModelView& view, const std::st
     if (!used[i]) continue;
     const double x = view.width / 2.0 + (screen[i][0] - midX) * scale;
     const double y = view.height / 2.0 - (screen[i][1] - midY) * scale;
-    projection.points[i] = {std::llround(x * kSubpixel), std::llround(y * kSubpixel)};
+    projection.points[i] = {std::llrint(x * kSubpixel), std::llrint(y * kSubpixel)};
   }
   return projection;
 }
 
-uint16_t nearnessOfKey(const ProjectedMesh& projection, double key, uint16_t base) {
-  double t = 1;
-  if (projection.nearKey > projection.farKey) {
-    if (projection.perspective) {
-      const double nearW = 1 / projection.nearKey, farW = 1 / projection.farKey;
-      t = (farW - 1 / key) / (farW - nearW);
-    } else {
-      t = (key - projection.farKey) / (projection.nearKey - projection.farKey);
-    }
+NearnessScale::NearnessScale(const ProjectedMesh& projection, uint16_t base)
+    : flat_(!(projection.nearKey > projection.farKey)),
+      perspective_(projection.perspective),
+      farKey_(projection.farKey),
+      base_(base) {
+  if (flat_) return;
+  if (perspective_) {
+    farDistance_ = 1 / projection.farKey;
+    perDistance_ = 1 / (farDistance_ - 1 / projection.nearKey);
+  } else {
+    perDistance_ = 1 / (projection.nearKey - projection.farKey);
   }
-  t = std::clamp(t, 0.0, 1.0);
-  return static_cast<uint16_t>(std::lround(base + t * (65535.0 - base)));
 }
 
 }  // namespace veldot::depth

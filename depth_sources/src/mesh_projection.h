@@ -25,8 +25,32 @@ struct ProjectedMesh {
 // the picture from this view.
 ProjectedMesh projectMesh(const Mesh& mesh, const ModelView& view, const std::string& name);
 
-// The nearness of a depth key of projection: base at farKey, 65535 at nearKey, linear in the
-// distance from the camera plane, rounded.
-uint16_t nearnessOfKey(const ProjectedMesh& projection, double key, uint16_t base);
+// The nearness of a depth key of a projection: base at its farKey, 65535 at its nearKey, linear
+// in the distance from the camera plane, rounded (halves up).
+class NearnessScale {
+ public:
+  NearnessScale(const ProjectedMesh& projection, uint16_t base);
+
+  uint16_t operator()(double key) const {
+    double t = 1;
+    if (flat_) {
+      t = 1;
+    } else if (perspective_) {
+      t = (farDistance_ - 1 / key) * perDistance_;
+    } else {
+      t = (key - farKey_) * perDistance_;
+    }
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return static_cast<uint16_t>(base_ + t * (65535.0 - base_) + 0.5);
+  }
+
+ private:
+  bool flat_ = false;  // nearest and farthest the same: the whole model at 65535
+  bool perspective_ = false;
+  double farKey_ = 0;
+  double farDistance_ = 0;  // perspective: 1 / farKey
+  double perDistance_ = 0;  // 1 / (near - far), in keys or in distances
+  double base_ = 0;
+};
 
 }  // namespace veldot::depth

@@ -10,6 +10,7 @@
 
 #include "header_precheck.h"
 #include "model_format.h"
+#include "off_reader.h"
 #include "one_line.h"
 #include "sealed_io_system.h"
 #include "view_check.h"
@@ -38,6 +39,37 @@ void keepOnlyLoadersOf(Assimp::Importer& importer, ModelFormat format) {
   for (Assimp::BaseImporter* loader : others) {
     importer.UnregisterLoader(loader);
     delete loader;
+  }
+}
+
+// Moves each mesh's faces of no indices past its face count (they stay in the array, which is
+// freed whole by its own allocation, so nothing leaks and nothing is freed twice), and sets its
+// primitive types from the faces that remain: triangulation asserts that a mesh said to hold
+// polygons holds one.
+void normaliseFaces(aiScene& scene) {
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    aiMesh* mesh = scene.mMeshes[m];
+    if (mesh == nullptr || mesh->mFaces == nullptr) continue;
+    unsigned kept = 0;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices == 0 || face.mIndices == nullptr) continue;
+      if (f != kept) {
+        std::swap(mesh->mFaces[kept].mNumIndices, face.mNumIndices);
+        std::swap(mesh->mFaces[kept].mIndices, face.mIndices);
+      }
+      ++kept;
+    }
+    mesh->mNumFaces = kept;
+    unsigned types = 0;
+    for (unsigned f = 0; f < kept; ++f) {
+      const unsigned count = mesh->mFaces[f].mNumIndices;
+      types |= count == 1   ? aiPrimitiveType_POINT
+               : count == 2 ? aiPrimitiveType_LINE
+               : count == 3 ? aiPrimitiveType_TRIANGLE
+                            : aiPrimitiveType_POLYGON;
+    }
+    mesh->mPrimitiveTypes = types;
   }
 }
 
@@ -140,6 +172,7 @@ Mesh importModel(const std::vector<uint8_t>& bytes, const std::string& name) {
     failInput(name, "not a model veldot reads (OBJ, STL, PLY, glTF, GLB or OFF)");
   }
 
+  if (*format == ModelFormat::Off) return readOff(bytes, name);
   precheckHeader(*format, bytes, name);
 
   Assimp::Importer importer;
@@ -153,7 +186,14 @@ Mesh importModel(const std::vector<uint8_t>& bytes, const std::string& name) {
   const aiScene* scene = nullptr;
   std::string failure;
   try {
-    scene = importer.ReadFile(modelName, aiProcess_Triangulate | aiProcess_ValidateDataStructure);
+    // Post-processing in steps: Assimp's triangulation asserts (aborting the process) on faces
+    // that some readers make from malformed files, so those are put right first, and the scene
+    // is validated (indices in range) before it is triangulated.
+    scene = importer.ReadFile(modelName, 0);
+    // The importer owns the scene, allocated mutable; it hands it out const only by habit.
+    if (scene != nullptr) normaliseFaces(const_cast<aiScene&>(*scene));
+    if (scene != nullptr) scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+    if (scene != nullptr) scene = importer.ApplyPostProcessing(aiProcess_Triangulate);
     if (scene == nullptr) failure = importer.GetErrorString();
   } catch (const std::bad_alloc&) {
     failure = "too large to read";

@@ -52,14 +52,20 @@ inline int64_t lastCentreAtOrBefore(int64_t v) {
 
 }  // namespace raster_detail
 
-// Calls visit(px, py, w0, w1, w2, area) for each pixel of the width x height picture whose centre
-// the triangle v0 v1 v2 covers. w0, w1, w2 >= 0 are the centre's barycentric weights of v0, v1, v2
-// times area (w0 + w1 + w2 == area > 0). Triangles of zero area cover nothing. Coordinates must
-// lie within +-kMaxFixedCoordinate.
+// Calls visit(px, py, w0, w1, w2, area) for each pixel of columns 0..width-1 and rows
+// rowBegin..rowEnd-1 whose centre the triangle v0 v1 v2 covers. w0, w1, w2 >= 0 are the centre's
+// barycentric weights of v0, v1, v2 times area (w0 + w1 + w2 == area > 0). Triangles of zero area
+// cover nothing. Coordinates must lie within +-kMaxFixedCoordinate.
 template <typename Visit>
-void rasteriseTriangle(FixedPoint v0, FixedPoint v1, FixedPoint v2, int width, int height,
-                       Visit&& visit) {
+void rasteriseTriangle(FixedPoint v0, FixedPoint v1, FixedPoint v2, int width, int rowBegin,
+                       int rowEnd, Visit&& visit) {
   using namespace raster_detail;
+  // Rows first: in a band of the picture most triangles are elsewhere.
+  const int64_t minY =
+      std::max<int64_t>(firstCentreAtOrAfter(std::min({v0.y, v1.y, v2.y})), rowBegin);
+  const int64_t maxY =
+      std::min<int64_t>(lastCentreAtOrBefore(std::max({v0.y, v1.y, v2.y})), rowEnd - 1);
+  if (minY > maxY) return;
   int64_t area = edgeFunction(v0, v1, v2);
   if (area == 0) return;
   // Wind every triangle the same way; the weights go back to their own vertices below.
@@ -71,10 +77,7 @@ void rasteriseTriangle(FixedPoint v0, FixedPoint v1, FixedPoint v2, int width, i
   const int64_t minX = std::max<int64_t>(firstCentreAtOrAfter(std::min({v0.x, v1.x, v2.x})), 0);
   const int64_t maxX =
       std::min<int64_t>(lastCentreAtOrBefore(std::max({v0.x, v1.x, v2.x})), width - 1);
-  const int64_t minY = std::max<int64_t>(firstCentreAtOrAfter(std::min({v0.y, v1.y, v2.y})), 0);
-  const int64_t maxY =
-      std::min<int64_t>(lastCentreAtOrBefore(std::max({v0.y, v1.y, v2.y})), height - 1);
-  if (minX > maxX || minY > maxY) return;
+  if (minX > maxX) return;
 
   // Weight of each vertex: the edge function of the edge facing it. A centre on an edge that is
   // not top-left is outside: its weight is biased by -1 for the inside test only.

@@ -1,5 +1,5 @@
 // The fill rule: triangles tiling a region cover every pixel centre in it exactly once, whatever
-// their winding and however their edges meet the centres.
+// their winding and however their edges meet the centres, and drawn in bands of rows.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -45,11 +45,15 @@ TEST_P(TilingCoverage, CoversEveryPixelOnce) {
   int64_t badWeights = 0;
   auto draw = [&](FixedPoint a, FixedPoint b, FixedPoint c) {
     if (random() & 1) std::swap(b, c);
-    rasteriseTriangle(a, b, c, kWidth, kHeight,
-                      [&](int x, int y, int64_t w0, int64_t w1, int64_t w2, int64_t area) {
-                        ++covered[y * kWidth + x];
-                        if (w0 < 0 || w1 < 0 || w2 < 0 || w0 + w1 + w2 != area) ++badWeights;
-                      });
+    // In two bands of rows, as the drawing threads split a picture.
+    for (auto [rowBegin, rowEnd] : {std::pair{0, 20}, std::pair{20, kHeight}}) {
+      rasteriseTriangle(a, b, c, kWidth, rowBegin, rowEnd,
+                        [&](int x, int y, int64_t w0, int64_t w1, int64_t w2, int64_t area) {
+                          ++covered[y * kWidth + x];
+                          if (w0 < 0 || w1 < 0 || w2 < 0 || w0 + w1 + w2 != area) ++badWeights;
+                          if (y < rowBegin || y >= rowEnd) ++badWeights;
+                        });
+    }
   };
   auto at = [&](int r, int c) { return grid[r * (columns + 1) + c]; };
   for (int r = 0; r < rows; ++r) {
@@ -85,9 +89,9 @@ TEST(TriangleRaster, ZeroAreaAndOffPictureTrianglesCoverNothing) {
   int covered = 0;
   auto count = [&](int, int, int64_t, int64_t, int64_t, int64_t) { ++covered; };
   // A line through centres, a point, and a triangle wholly left of the picture.
-  rasteriseTriangle({128, 128}, {1280, 128}, {2560, 128}, 20, 20, count);
-  rasteriseTriangle({500, 500}, {500, 500}, {500, 500}, 20, 20, count);
-  rasteriseTriangle({-5000, 0}, {-100, 0}, {-100, 5000}, 20, 20, count);
+  rasteriseTriangle({128, 128}, {1280, 128}, {2560, 128}, 20, 0, 20, count);
+  rasteriseTriangle({500, 500}, {500, 500}, {500, 500}, 20, 0, 20, count);
+  rasteriseTriangle({-5000, 0}, {-100, 0}, {-100, 5000}, 20, 0, 20, count);
   EXPECT_EQ(covered, 0);
 }
 
