@@ -34,15 +34,15 @@ ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
 
 int main(int argc, char** argv) {
   veldot::cli::keepFreedMemory();
-  CLI::App app{"Single-image random-dot stereograms from depth pictures.", "veldot"};
+  CLI::App app{"Single-image random-dot stereograms from depth pictures, 3D models and text.",
+               "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);
 
   const std::vector<veldot::cli::Command> commands = {
-      veldot::cli::addRenderCommand(app),
-      veldot::cli::addDemoCommand(app),
-      veldot::cli::addApplyCommand(app),
-      veldot::cli::addRevealCommand(app),
+      veldot::cli::addRenderCommand(app), veldot::cli::addDemoCommand(app),
+      veldot::cli::addApplyCommand(app),  veldot::cli::addRevealCommand(app),
+      veldot::cli::addDepthCommand(app),
   };
 
   try {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
-      report(command, what + ": use render, demo, apply or reveal (see veldot --help)");
+      report(command, what + ": use render, demo, apply, reveal or depth (see veldot --help)");
     } else {
       report(command, std::string(error.what()) + " (see " + command + " --help)");
     }

@@ -82,12 +82,43 @@ void precheckPly(std::string_view text, const std::string& name) {
   if (!format) failHeader(name, "ply", "the header has no format line");
 }
 
+uint32_t littleEndian32(std::string_view text, std::size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(text[at + i]);
+  return value;
+}
+
+// The binary glTF container: its length, and each chunk's (version 2) or the JSON content's
+// (version 1), within the file. Assimp allocates what they say before reading.
+void precheckGlb(std::string_view text, const std::string& name) {
+  if (text.size() < 20) failHeader(name, "glb", "the file is shorter than a GLB header");
+  const uint32_t version = littleEndian32(text, 4);
+  const uint32_t length = littleEndian32(text, 8);
+  if (version != 1 && version != 2) {
+    failHeader(name, "glb", "GLB version " + std::to_string(version));
+  }
+  if (length > text.size() || length < 20) {
+    failHeader(name, "glb", "the header's length does not match the file");
+  }
+  if (version == 1) {
+    if (littleEndian32(text, 12) > length - 20) failHeader(name, "glb", "content past the file");
+    return;
+  }
+  for (std::size_t at = 12; at < length;) {
+    if (length - at < 8) failHeader(name, "glb", "a chunk header past the file");
+    const uint32_t chunk = littleEndian32(text, at);
+    if (chunk > length - at - 8) failHeader(name, "glb", "a chunk past the file");
+    at += 8 + static_cast<std::size_t>(chunk);
+  }
+}
+
 }  // namespace
 
 void precheckHeader(ModelFormat format, const std::vector<uint8_t>& bytes,
                     const std::string& name) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (format == ModelFormat::Ply) precheckPly(text, name);
+  if (format == ModelFormat::Glb) precheckGlb(text, name);
 }
 
 }  // namespace veldot::depth

@@ -1,6 +1,7 @@
-// Checks made on a model's header before Assimp sees it. Assimp 5.2's PLY reader trusts the
-// header and loops by it (a header without end_header never returns): the header must be well
-// formed and its counts must fit both the file and the library's limits.
+// Checks made on a model's header before Assimp sees it. Assimp 5.2's readers trust what headers
+// declare: its PLY reader loops forever on a header without end_header, its GLB reader allocates
+// whatever a chunk length says. Headers must be well formed and what they declare must fit both
+// the file and the library's limits.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,10 @@
 // Error, one line naming the file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "veldot_host.h"
 
@@ -40,5 +42,10 @@ class PngFile final : public host::PictureRows {
 
 // picture written to path as a PNG, atomically.
 void writePng(const std::string& path, const host::Picture& picture);
+
+// A 16-bit grey PNG of width x height samples (row-major, 0 black .. 65535 white) written to
+// path, atomically: a depth map kept exact.
+void writeGrey16Png(const std::string& path, int width, int height,
+                    const std::vector<uint16_t>& samples);
 
 }  // namespace veldot::image

@@ -70,8 +70,8 @@ std::vector<std::string> reveal(std::vector<std::string> more,
 
 const BadRun kBadRuns[] = {
     // Usage: exit 2.
-    {{}, 2, "no command given: use render, demo, apply or reveal"},
-    {{"paint"}, 2, "unknown command 'paint': use render, demo, apply or reveal"},
+    {{}, 2, "no command given: use render, demo, apply, reveal or depth"},
+    {{"paint"}, 2, "unknown command 'paint': use render, demo, apply, reveal or depth"},
     {render({"--colour", "red"}), 2, "--colour (see veldot render --help)"},
     {{"render", "depth.png"}, 2, "--output is required"},
     {{"render", "-o", "out.png"}, 2, "DEPTH is required"},
