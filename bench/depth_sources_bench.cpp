@@ -1,7 +1,7 @@
 // The depth sources at 1920 x 1080: a million-triangle mesh drawn into a depth map (from memory,
 // and read from a binary STL file's bytes first), the stereogram of that depth map rendered
 // with the command's defaults for comparison, and text drawn flat and bevelled. Each timed by
-// the calling thread's CPU clock; pixels are the depth map's.
+// the wall clock, as meshes are drawn on several threads; pixels are the depth map's.
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -89,7 +89,9 @@ template <typename Work>
 void runTimed(benchmark::State& state, Work&& work) {
   double seconds = 0;
   for (auto _ : state) {
-    const double passSeconds = timed(work);
+    const double start = wallSeconds();
+    benchmark::DoNotOptimize(work());
+    const double passSeconds = wallSeconds() - start;
     seconds += passSeconds;
     state.SetIterationTime(passSeconds);
   }

@@ -37,6 +37,11 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libassimp.so\n";
 }
 
+// Without the table of suppressions used after every leak check.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::string name = kNames[data[0] % 6];
