@@ -66,24 +66,9 @@ depth_test::Written truncatedStl() {
 
 // A mesh of 4,096 triangles drawn by 5,000 nodes: twenty million triangles from a small file.
 depth_test::Written manyInstances() {
-  const depth_test::Mesh mesh = depth_test::sphere(32);
-  const std::vector<uint8_t> buffer = depth_test::gltfBuffer(mesh);
-  const std::string base64 = depth_test::base64(buffer);
-  std::string json = depth_test::gltfWithBufferUri(
-      mesh, "data:application/octet-stream;base64," + base64, static_cast<int>(buffer.size()));
-  constexpr int kNodes = 5000;
-  std::string nodes = R"("nodes":[)", roots = R"("scenes":[{"nodes":[)";
-  for (int i = 0; i < kNodes; ++i) {
-    nodes +=
-        std::string(i ? "," : "") + R"({"mesh":0,"translation":[)" + std::to_string(i) + ",0,0]}";
-    roots += (i ? "," : "") + std::to_string(i);
-  }
-  auto replace = [&](const std::string& from, const std::string& to) {
-    json.replace(json.find(from), from.size(), to);
-  };
-  replace(R"("nodes":[{"mesh":0}])", nodes + "]");
-  replace(R"("scenes":[{"nodes":[0]}])", roots + "]}]");
-  return named("crowd.gltf", bytesOf(json));
+  std::vector<double> offsets;
+  for (int i = 0; i < 5000; ++i) offsets.push_back(i);
+  return named("crowd.gltf", bytesOf(depth_test::gltfInstances(depth_test::sphere(32), offsets)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,6 +41,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, CubeInEachFormat,
                            return depth_test::formatName(info.param);
                          });
 
+TEST(SceneNodes, EachInstanceIsDrawnWhereItsNodePutsIt) {
+  // Two cubes, the second 4 along x: an outline 6 x 2, scaled by 20 into 126 x 60 less the margin
+  // of 3 (120 x 54), so two squares of 40 pixels with 40 between them, rows 10 to 49.
+  ModelView view;
+  view.width = 126;
+  view.height = 60;
+  const std::string json = depth_test::gltfInstances(depth_test::cube(), {0, 4});
+  const DepthMap map = veldot::depth::depthFromModel(depth_test::bytesOf(json), "two.gltf", view);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 126; ++x) {
+      const bool inside = y >= 10 && y < 50 && ((x >= 3 && x < 43) || (x >= 83 && x < 123));
+      ASSERT_EQ(map.at(x, y), inside ? 65535 : 0) << x << ", " << y;
+    }
+  }
+}
+
 struct KindCase {
   const char* name;
   std::string content;

@@ -212,6 +212,28 @@ std::string gltfWithBufferUri(const Mesh& mesh, const std::string& uri, int byte
   return out.str();
 }
 
+std::string gltfInstances(const Mesh& mesh, const std::vector<double>& offsets) {
+  const std::vector<uint8_t> buffer = gltfBuffer(mesh);
+  std::string json =
+      gltfWithBufferUri(mesh, "data:application/octet-stream;base64," + base64(buffer),
+                        static_cast<int>(buffer.size()));
+  std::ostringstream nodes, roots;
+  nodes << R"("nodes":[)";
+  roots << R"("scenes":[{"nodes":[)";
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    nodes << (i ? "," : "") << R"({"mesh":0,"translation":[)" << offsets[i] << ",0,0]}";
+    roots << (i ? "," : "") << i;
+  }
+  nodes << "]";
+  roots << "]}]";
+  auto replace = [&](const std::string& from, const std::string& to) {
+    json.replace(json.find(from), from.size(), to);
+  };
+  replace(R"("nodes":[{"mesh":0}])", nodes.str());
+  replace(R"("scenes":[{"nodes":[0]}])", roots.str());
+  return json;
+}
+
 Written write(const Mesh& mesh, Format format, const std::string& stem) {
   switch (format) {
     case Format::Obj:

@@ -35,6 +35,9 @@ std::string base64(const std::vector<uint8_t>& bytes);
 
 // A glTF 2.0 document of mesh whose buffer is the given uri (for a data: URI, pass it whole).
 std::string gltfWithBufferUri(const Mesh& mesh, const std::string& uri, int byteLength);
+// A glTF 2.0 scene of one embedded mesh drawn by one root node for each offset, each translated
+// that far along x.
+std::string gltfInstances(const Mesh& mesh, const std::vector<double>& offsets);
 // The mesh's float positions then its uint32 indices: the binary buffer the glTF writers share.
 std::vector<uint8_t> gltfBuffer(const Mesh& mesh);
 
