@@ -28,7 +28,8 @@ namespace bench {
 
 namespace {
 
-namespace cli = veldot::cli;
+namespace cli = veldot::host;
+namespace codec = veldot::image;
 
 // As `veldot render` does it with its defaults: their settings and oversampling, black and white
 // dots.
@@ -85,22 +86,24 @@ void registerCommandBenchmarks() {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      runStep(state, cli::readImage(file), [&] { benchmark::DoNotOptimize(cli::readImage(file)); });
+      runStep(state, codec::readImage(file),
+              [&] { benchmark::DoNotOptimize(codec::readImage(file)); });
     });
     registerCase("command/render/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
+      const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
       runStep(state, depth, [&] { benchmark::DoNotOptimize(render(depth)); });
     });
     registerCase("command/write/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = cli::readImage(depthMapFile(size.width, size.height));
+      const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
       const cli::Picture stereogram = render(depth);
       const std::string output = scratchPath("stereogram.png");
-      runStep(state, depth, [&] { cli::writeFileAtomically(output, cli::encodePng(stereogram)); });
+      runStep(state, depth,
+              [&] { codec::writeFileAtomically(output, codec::encodePng(stereogram)); });
     });
     registerCase("command/process/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
       const std::string output = scratchPath("process.png");
-      runStep(state, cli::readImage(file), [&] {
+      runStep(state, codec::readImage(file), [&] {
         if (runCommand(file, output) != 0) state.SkipWithError("veldot render failed");
       });
     });

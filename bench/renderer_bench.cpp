@@ -1,5 +1,5 @@
-// Every renderer on the flat, demo and busy scenes, with 8, 64 and the largest level count its
-// limits allow, at each size.
+// Every renderer on the flat, demo, busy and noise scenes, with 8, 64 and the largest level count
+// its limits allow, at each size.
 #include <string>
 
 #include "support/pass_runner.h"
@@ -31,7 +31,7 @@ void registerRendererCase(const Renderer& renderer, Scene scene, int16_t levels,
 void registerRendererBenchmarks() {
   const auto renderers = exportedRenderers(kStripWidth);
   for (Size size : kRenderSizes) {
-    for (Scene scene : {Scene::Flat, Scene::Demo, Scene::Busy}) {
+    for (Scene scene : {Scene::Flat, Scene::Demo, Scene::Busy, Scene::Noise}) {
       for (int16_t levels : {int16_t{8}, int16_t{64}}) {
         for (const Renderer& renderer : renderers) {
           registerRendererCase(renderer, scene, levels, false, size);

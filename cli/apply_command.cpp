@@ -18,7 +18,10 @@ struct ApplyFlags {
 
 void apply(const ApplyFlags& flags) {
   host::checkApplyOptions(flags.options);
-  const host::Image picture = image::readPicture(flags.input);
+  image::checkOutput(flags.output);  // before the work, not after it
+  const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
+  host::checkApplyPicture(flags.options, rows->width(), rows->height(), flags.input);
+  const host::Image picture = host::wholeImage(*rows);
   image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input));
 }
 
@@ -50,6 +53,7 @@ Command addApplyCommand(CLI::App& app) {
                    flags->options.depthDivisor);
   command->add_flag("--guide-dots", flags->options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
+  addMaxPixels(command, flags->options.maxPixels);
   return Command{command, [flags] { apply(*flags); }};
 }
 

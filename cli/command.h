@@ -17,6 +17,7 @@ Command addRenderCommand(CLI::App& app);
 Command addDemoCommand(CLI::App& app);
 Command addApplyCommand(CLI::App& app);
 Command addRevealCommand(CLI::App& app);
+Command addAnimateCommand(CLI::App& app);
 Command addDepthCommand(CLI::App& app);
 
 }  // namespace veldot::cli

@@ -1,6 +1,7 @@
 // veldot demo: the stereogram of the built-in scene.
 #include <memory>
 
+#include "animation_flags.h"
 #include "command.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
@@ -11,20 +12,43 @@ namespace veldot::cli {
 namespace {
 
 struct DemoFlags {
-  std::string output = "stereogram.png";
+  std::optional<std::string> output;
   StereogramFlags stereogram;
+  int frames = 0;
+  AnimationFlags animation;
+};
+
+// The animated demo's frames, drawn when asked for.
+class DemoFrames final : public image::FrameSequence {
+ public:
+  explicit DemoFrames(int count) : count_(count) {}
+  int size() const override { return count_; }
+  std::string name(int index) const override {
+    return "frame " + std::to_string(index) + " of the demo scene";
+  }
+  host::Image read(int index) override { return host::demoFrame(index, count_); }
+
+ private:
+  int count_;
 };
 
 void demo(const DemoFlags& flags) {
+  if (flags.frames > 0) {
+    DemoFrames frames(flags.frames);
+    renderAnimation(frames, flags.stereogram, flags.animation, flags.output.value_or("demo.gif"));
+    return;
+  }
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);
   std::optional<host::Image> pattern;
-  if (flags.stereogram.patternPath) pattern = image::readPicture(*flags.stereogram.patternPath);
+  if (flags.stereogram.patternPath) {
+    pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
+  }
   const host::Image scene = host::demoScene();
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
-  image::PngFile out(flags.output);
+  image::PngFile out(flags.output.value_or("stereogram.png"));
   host::renderStereogram(plan, depth, out);
   out.commit();
 }
@@ -35,10 +59,19 @@ Command addDemoCommand(CLI::App& app) {
   auto flags = std::make_shared<DemoFlags>();
   CLI::App* command =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
-  command->add_option("-o,--output", flags->output, "the PNG to write")
-      ->type_name("FILE")
-      ->capture_default_str();
+  command
+      ->add_option("-o,--output", flags->output,
+                   "the PNG to write (default stereogram.png); with --frames the animation "
+                   "(default demo.gif)")
+      ->type_name("FILE");
   addStereogramFlags(command, flags->stereogram);
+  command
+      ->add_option("--frames", flags->frames,
+                   "render N frames of the animated demo (the dome rising and falling, the word "
+                   "sliding) instead of the still scene")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10000));
+  addAnimationFlags(command, flags->animation, false);
   return Command{command, [flags] { demo(*flags); }};
 }
 

@@ -24,6 +24,7 @@ void writeDepth(const DepthFlags& flags) {
     throw host::Error(host::ErrorKind::kUsage, "give SOURCE or --text TEXT, not both");
   }
   checkDepthSourceFlags(flags.source, true);
+  image::checkOutput(flags.output);  // before the work, not after it
   const depth::DepthMap map = depthFromSource(flags.sourcePath, flags.source);
   image::writeGrey16Png(flags.output, map.width, map.height, map.nearness);
 }

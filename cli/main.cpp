@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "command.h"
+#include "command_line.h"
 #include "exit_code.h"
 #include "freed_memory.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -20,6 +22,17 @@ namespace {
 std::string commandName(const CLI::App& app) {
   const auto parsed = app.get_subcommands();
   return parsed.empty() ? "veldot" : "veldot " + parsed.front()->get_name();
+}
+
+// "render, demo, ... or reveal": every subcommand, in the order they were added.
+std::string commandList(const CLI::App& app) {
+  const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+  std::string list;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) list += i + 1 == commands.size() ? " or " : ", ";
+    list += commands[i]->get_name();
+  }
+  return list;
 }
 
 void report(const std::string& command, const std::string& message) {
@@ -34,32 +47,47 @@ ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
 
 int main(int argc, char** argv) {
   veldot::cli::keepFreedMemory();
+  veldot::image::removeUnfinishedOutputsOnSignals();
   CLI::App app{"Single-image random-dot stereograms from depth pictures, 3D models and text.",
                "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);
 
   const std::vector<veldot::cli::Command> commands = {
-      veldot::cli::addRenderCommand(app), veldot::cli::addDemoCommand(app),
-      veldot::cli::addApplyCommand(app),  veldot::cli::addRevealCommand(app),
-      veldot::cli::addDepthCommand(app),
+      // One a line, in the order help and messages list them.
+      veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
+      veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
+      veldot::cli::addRevealCommand(app),  veldot::cli::addDepthCommand(app),
   };
 
+  for (const veldot::cli::Command& command : commands) {
+    command.parsed->set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
+  }
+
+  std::vector<std::string> args = veldot::cli::splitShortOptionValues(argc, argv);
+  std::vector<char*> pointers = veldot::cli::argumentPointers(args);
+  if (veldot::cli::namesUnknownCommand(app, args)) {
+    report("veldot",
+           "unknown command '" + args[1] + "': use " + commandList(app) + " (see veldot --help)");
+    return toInt(ExitCode::kUsage);
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     const std::string command = commandName(app);
     const bool noCommand = app.get_subcommands().empty() &&
                            std::string(error.what()).find("subcommand") != std::string::npos;
     if (noCommand) {
-      const std::string first = argc > 1 ? argv[1] : "";
+      const std::string first = args.size() > 1 ? args[1] : "";
       const std::string what = first.empty()     ? "no command given"
                                : first[0] == '-' ? "unknown option '" + first + "'"
                                                  : "unknown command '" + first + "'";
-      report(command, what + ": use render, demo, apply, reveal or depth (see veldot --help)");
+      report(command, what + ": use " + commandList(app) + " (see veldot --help)");
     } else {
-      report(command, std::string(error.what()) + " (see " + command + " --help)");
+      const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+      const std::string what = extras ? veldot::cli::unexpectedArguments(app) : error.what();
+      report(command, what + " (see " + command + " --help)");
     }
     return toInt(ExitCode::kUsage);
   }

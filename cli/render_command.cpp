@@ -48,7 +48,9 @@ void render(const RenderFlags& flags) {
     depth = image::openPicture(*flags.depthPath);
   }
   std::optional<host::Image> pattern;
-  if (flags.stereogram.patternPath) pattern = image::readPicture(*flags.stereogram.patternPath);
+  if (flags.stereogram.patternPath) {
+    pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
+  }
   const host::StereogramPlan plan =
       host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
                            flags.depthPath ? *flags.depthPath : "the text");

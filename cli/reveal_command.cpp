@@ -18,7 +18,10 @@ struct RevealFlags {
 
 void reveal(const RevealFlags& flags) {
   host::checkRevealOptions(flags.options);
-  const host::Image stereogram = image::readPicture(flags.input);
+  image::checkOutput(flags.output);  // before the work, not after it
+  const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
+  host::checkRevealPicture(flags.options, rows->width(), rows->height(), flags.input);
+  const host::Image stereogram = host::wholeImage(*rows);
   image::writePng(flags.output, host::revealDepth(stereogram, flags.options, flags.input));
 }
 
@@ -46,6 +49,7 @@ Command addRevealCommand(CLI::App& app) {
   addText(command, "--oversample", options.oversample,
           "the oversampling it was made with; default: the render default", "K");
   addText(command, "--view", options.view, "the view it was made for; default wall", "wall|cross");
+  addMaxPixels(command, options.maxPixels);
   return Command{command, [flags] { reveal(*flags); }};
 }
 

@@ -1,5 +1,9 @@
 #include "stereogram_flags.h"
 
+#include <memory>
+
+#include "veldot_image.h"
+
 namespace veldot::cli {
 
 CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
@@ -21,6 +25,19 @@ void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
           "rdsgen: 1 scaled shift, 2 symmetric pairs, 3 hidden-surface removal; default 3");
   addText(command, "--depth-divisor", depthDivisor,
           "rdsgen: flattens the depth (1 is deepest); default 3, with method 1 5");
+}
+
+void addMaxPixels(CLI::App* command, std::optional<std::string>& maxPixels) {
+  addText(command, "--max-pixels", maxPixels,
+          "refuse pictures read with more pixels than this, from their headers before decoding; "
+          "default 400000000");
+}
+
+host::Image readPictureWithin(const std::string& path,
+                              const std::optional<std::string>& maxPixels) {
+  const std::unique_ptr<host::DepthRows> rows = image::openPicture(path);
+  host::checkPictureSize(path, rows->width(), rows->height(), maxPixels);
+  return host::wholeImage(*rows);
 }
 
 const char* const kViewHelp =
@@ -48,9 +65,14 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
           "depth in steps of 1/K pixel (1 to 8); default: the finest the renderer's limits allow",
           "K");
   addText(command, "--view", options.view, kViewHelp, "wall|cross");
+  addText(command, "--hidden-surface", options.hiddenSurface,
+          "doit2: on leaves the pairs of points one eye cannot see unlinked; off (default) "
+          "links every pair, as the plain renderer does",
+          "on|off");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
   command->add_flag("--guide-dots", options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
+  addMaxPixels(command, options.maxPixels);
 }
 
 host::StereogramOptions stereogramOptions(const StereogramFlags& flags) {

@@ -26,6 +26,13 @@ void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
 
 extern const char* const kViewHelp;
 
+// --max-pixels, for every command.
+void addMaxPixels(CLI::App* command, std::optional<std::string>& maxPixels);
+
+// The picture at path, refused by its header's size when it has more pixels than maxPixels
+// allows, before it is decoded.
+host::Image readPictureWithin(const std::string& path, const std::optional<std::string>& maxPixels);
+
 // Every flag of render and demo.
 void addStereogramFlags(CLI::App* command, StereogramFlags& flags);
 

@@ -5,7 +5,13 @@
  * touches nothing outside the library's own arrays, but its picture is unspecified.
  *
  * All library state (the row arrays and the random source) is one instance shared by every
- * caller in the process, from load to unload. Calls from several threads are serialised.
+ * caller in the process, from load to unload, so calls must not overlap. Calls from several
+ * threads are serialised: each waits for the one running to end. A call made from inside
+ * another on the same thread (a pixel callback of a callback device context that calls an
+ * export) cannot wait for it, and would overwrite the rows and the random state the outer call
+ * is part-way through; it returns at once instead, touching neither its window nor the library's
+ * state: DOIT, DOIT2, RDSGEN and SETKEYRAND return 0 (no rows processed), SDITHCOL returns
+ * black (0) without a draw, WEP returns 1. GETLEVELNUM keeps no state and answers as usual.
  */
 #ifndef VELDOT_H
 #define VELDOT_H
@@ -60,7 +66,9 @@ VELDOT_API int16_t DOIT(HWND hwnd, HDC hdc, const COLORREF* levelColors, int16_t
                         int16_t levelCount);
 
 /* Paints columns 0..stripWidth-1 of every row with colours picked at random (reseeded at every
- * call, so reproducible) from dotColors. Returns the client area's height. */
+ * call, so reproducible) from dotColors. A negative dotColorCount reads |dotColorCount| entries
+ * and paints what its magnitude paints; 0 paints nothing and reads no entry. Returns the client
+ * area's height. */
 VELDOT_API int16_t SETKEYRAND(HWND hwnd, HDC hdc, const COLORREF* dotColors, int16_t stripWidth,
                               int16_t dotColorCount);
 

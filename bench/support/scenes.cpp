@@ -48,6 +48,9 @@ void paintDepth(BenchWindow& window, Scene scene, int16_t stripWidth,
         --runLeft;
         level = busyLevel;
       }
+      if (scene == Scene::Noise) {
+        level = static_cast<int16_t>(random.next() % static_cast<uint32_t>(count));
+      }
       row[x] = levels[static_cast<size_t>(level)];
     }
   }
@@ -63,6 +66,8 @@ const char* sceneName(Scene scene) {
       return "demo";
     case Scene::Busy:
       return "busy";
+    case Scene::Noise:
+      return "noise";
   }
   return "?";
 }

@@ -11,9 +11,10 @@
 namespace bench {
 
 enum class Scene {
-  Flat,  // every depth pixel on the far plane
-  Demo,  // the command's demo scene: a dome, a stepped pyramid and a raised word
-  Busy,  // a new random level every 1 to 8 pixels
+  Flat,   // every depth pixel on the far plane
+  Demo,   // the command's demo scene: a dome, a stepped pyramid and a raised word
+  Busy,   // a new random level every 1 to 8 pixels
+  Noise,  // a new random level at every pixel
 };
 
 const char* sceneName(Scene scene);

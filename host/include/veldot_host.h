@@ -43,6 +43,10 @@ struct Image {
 // The largest width or height a picture may have: the platform's window sides are signed 16-bit.
 inline constexpr int kMaxPictureSide = 32767;
 
+// The most pixels a picture that a command reads may have unless --max-pixels says otherwise:
+// a stereogram of that size renders comfortably on a 24 GiB machine.
+inline constexpr int kDefaultMaxPixels = 400'000'000;
+
 // A finished 8-bit RGB picture, pixels 0x00BBGGRR as the platform's windows hold them; writers
 // use the low 24 bits only.
 struct Picture {
@@ -116,6 +120,19 @@ class PictureRows {
   virtual void write(const uint32_t* rows, int count) = 0;
 };
 
+// The rest of rows, decoded and held whole.
+Image wholeImage(DepthRows& rows);
+
+// --max-pixels as typed: kDefaultMaxPixels when empty. Throws a usage Error for a number out of
+// range.
+int maxPixelsOption(const std::optional<std::string>& text);
+
+// Throws an input Error when a picture of width x height (known from its header, before any
+// pixel is decoded) has more pixels than maxPixels, the --max-pixels text (kDefaultMaxPixels when
+// empty), allows; subject names the picture.
+void checkPictureSize(const std::string& subject, int width, int height,
+                      const std::optional<std::string>& maxPixels);
+
 // DepthRows over a picture in memory.
 class ImageRows final : public DepthRows {
  public:
@@ -165,8 +182,10 @@ struct StereogramOptions {
   std::optional<std::string> depthDivisor;
   std::optional<std::string> dots;  // colour list, e.g. "black,white"; not with a pattern
   std::optional<std::string> oversample;
-  std::optional<std::string> view;  // wall, cross
-  bool pattern = false;             // the key strip is a picture, handed to planStereogram
+  std::optional<std::string> view;           // wall, cross
+  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, off by default
+  std::optional<std::string> maxPixels;      // the most pixels the depth map and the tile may have
+  bool pattern = false;                      // the key strip is a picture, handed to planStereogram
   bool invert = false;
   bool guideDots = false;
 };
@@ -181,8 +200,13 @@ struct StereogramPlan {
   int oversample = 1;
   bool invert = false;  // the depth as rendered: --invert, flipped again for cross-eyed viewing
   ViewStyle view = ViewStyle::kWall;
+  bool hiddenSurface = false;    // doit2: pixels one eye cannot see constrain nothing
   std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
   std::optional<Image> pattern;  // the key strip's tile
+  // Without a pattern: the key strip's dots as the library's random strip paints them (the same
+  // for the same size and colours), or, with a seed, drawn by the host from that seed instead, so
+  // each frame of an animation can have dots of its own and still come out the same every run.
+  std::optional<uint64_t> dotSeed;
   bool guideDots = false;
   int depthWidth = 0;
   int depthHeight = 0;
@@ -193,7 +217,8 @@ struct StereogramPlan {
 };
 
 // The plan for a depth map of depthWidth x depthHeight: options checked, defaults filled in for
-// its size, the renderer's and the window's limits checked. pattern is the tile when
+// its size, the renderer's, the window's and --max-pixels' limits checked, and a stereogram
+// with guide dots kept within the rows veldot reads back. pattern is the tile when
 // options.pattern says there is one. subject names the depth map in messages. Throws a usage
 // Error for options, an input Error for a picture of a size that cannot be rendered.
 StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, int depthHeight,
@@ -216,11 +241,17 @@ struct ApplyOptions {
   std::optional<std::string> renderer;
   std::optional<std::string> method;
   std::optional<std::string> depthDivisor;
+  std::optional<std::string> maxPixels;
   bool guideDots = false;
 };
 
 // Throws a usage Error for the first option whose text alone is wrong.
 void checkApplyOptions(const ApplyOptions& options);
+
+// What applyInPlace checks of a picture of width x height, made from its header before it is
+// decoded: --max-pixels, a window that holds it, the rows guide dots take. Throws an input Error.
+void checkApplyPicture(const ApplyOptions& options, int width, int height,
+                       const std::string& subject);
 
 // picture rendered in place, as the library sees a host's window that holds a key strip at its
 // left and a depth map in level colours right of it.
@@ -237,10 +268,16 @@ struct RevealOptions {
   std::optional<std::string> depthDivisor;
   std::optional<std::string> oversample;
   std::optional<std::string> view;
+  std::optional<std::string> maxPixels;
 };
 
 // Throws a usage Error for the first option whose text alone is wrong.
 void checkRevealOptions(const RevealOptions& options);
+
+// What revealDepth checks of a stereogram of width x height before it is decoded: --max-pixels,
+// and room right of a given strip width. Throws an input Error.
+void checkRevealPicture(const RevealOptions& options, int width, int height,
+                        const std::string& subject);
 
 // The depth picture stereogram was rendered from, grey, far plane black and the nearest level
 // white, found from its repeats. subject names the stereogram in messages.
@@ -251,5 +288,9 @@ Picture revealDepth(const Image& stereogram, const RevealOptions& options,
 
 // The built-in scene, 640 x 400, brighter nearer: a dome, a stepped pyramid and the word VELDOT.
 Image demoScene();
+
+// Frame index of count (0 <= index < count) of the animated demo: the same scene, the dome rising
+// and falling and the word sliding from side to side, once over the frames, so that it loops.
+Image demoFrame(int index, int count);
 
 }  // namespace veldot::host

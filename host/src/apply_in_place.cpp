@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "guide_dots.h"
 #include "option_values.h"
+#include "picture_size.h"
 #include "render_limits.h"
 #include "stereogram.h"
 #include "typed_options.h"
@@ -39,7 +40,18 @@ ParsedApply parseApply(const ApplyOptions& options) {
       parseWholeNumber(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
   parsed.given.levelCount =
       static_cast<int>(std::min<std::size_t>(parsed.levelColours.size(), 32768));
+  maxPixelsOption(options.maxPixels);
   return parsed;
+}
+
+RenderSettings checkedSettings(const ParsedApply& parsed, const ApplyOptions& options, int width,
+                               int height, const std::string& subject) {
+  const RenderSettings settings = completeSettings(parsed.given, width - *parsed.given.stripWidth);
+  checkRenderSettings(settings);
+  checkPictureSize(subject, width, height, options.maxPixels);
+  checkWindowSize(subject, width, height, settings.stripWidth);
+  if (options.guideDots) checkGuideDotsFit(subject, height, settings.stripWidth);
+  return settings;
 }
 
 }  // namespace
@@ -48,13 +60,16 @@ void checkApplyOptions(const ApplyOptions& options) {
   parseApply(options);
 }
 
+void checkApplyPicture(const ApplyOptions& options, int width, int height,
+                       const std::string& subject) {
+  checkedSettings(parseApply(options), options, width, height, subject);
+}
+
 Picture applyInPlace(const Image& image, const ApplyOptions& options, const std::string& subject) {
   const ParsedApply parsed = parseApply(options);
-  const Picture picture = eightBitPicture(image);
   const RenderSettings settings =
-      completeSettings(parsed.given, picture.width - *parsed.given.stripWidth);
-  checkRenderSettings(settings);
-  checkWindowSize(subject, picture.width, picture.height, settings.stripWidth);
+      checkedSettings(parsed, options, image.width, image.height, subject);
+  const Picture picture = eightBitPicture(image);
   Picture stereogram = renderInPlace(picture, settings, parsed.levelColours);
   if (options.guideDots) return withGuideDots(stereogram, settings.stripWidth);
   return stereogram;

@@ -4,10 +4,12 @@
 
 #include "column_filter.h"
 #include "depth_levels.h"
+#include "hidden_surfaces.h"
 #include "key_pattern.h"
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
+#include "seeded_strip.h"
 
 namespace veldot::host {
 
@@ -16,36 +18,53 @@ namespace {
 // Window pixels per band (16 MB).
 constexpr long long kBandPixels = 1 << 22;
 
-Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height) {
+Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
+                           std::optional<uint64_t> dotSeed) {
   if (key.pattern) return Picture{};
+  if (dotSeed) return seededStrip(key.dots, stripWidth, height, *dotSeed);
   HostWindow window(stripWidth, height);
   paintRandomStrip(window, key.dots, stripWidth);
   return window.picture();
 }
 
+// The settings the renderer is called with: for hidden surfaces doit2 needs the strip width
+// itself among its levels, and reads the level count for nothing else.
+RenderSettings callSettings(const RenderSettings& wide, const WindowShaping& shaping) {
+  RenderSettings call = wide;
+  if (shaping.hideSurfaces) call.levelCount = wide.stripWidth + 1;
+  return call;
+}
+
 }  // namespace
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
-                           int height, bool invert, int oversample)
+                           int height, bool invert, int oversample, const WindowShaping& shaping,
+                           std::optional<uint64_t> dotSeed)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
+      call_(callSettings(wide_, shaping)),
+      shaping_(shaping),
+      margin_(shaping.leftMargin ? leftMarginWidth(settings) : 0),
       key_(key),
       depthWidth_(depthWidth),
       invert_(invert),
       factor_(oversample),
-      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height)),
-      levelColours_(levelColourTable(wide_.levelCount)) {
-  const int windowWidth = wide_.stripWidth + depthWidth * oversample;
-  bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth / 2 * 2));
+      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height, dotSeed)),
+      levelColours_(levelColourTable(call_.levelCount)) {
+  bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth() / 2 * 2));
 }
 
 // The band's window: the strip's rows, each dot widened to factor columns so the dots keep their
-// size, then each depth pixel's level over factor columns.
+// size (and turned by the row's phase), the far-plane margin, then each depth pixel's level over
+// factor columns.
 void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
+  const int wideStrip = strip * factor_;
   std::vector<uint32_t> patternRow;
   std::vector<int16_t> levels(static_cast<std::size_t>(depthWidth_));
+  std::vector<int16_t> wideLevels(
+      shaping_.hideSurfaces ? static_cast<std::size_t>(depthWidth_) * factor_ : 0);
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {
@@ -55,30 +74,53 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
       stripRow = &randomStrip_.pixels[static_cast<std::size_t>(top + y) * strip];
     }
     uint32_t* out = &window.at(0, y);
-    for (int x = 0; x < strip; ++x) {
-      for (int i = 0; i < factor_; ++i) *out++ = stripRow[x];
+    const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
+    for (int x = 0; x < wideStrip; ++x) {
+      // Turned right by phase columns: still the strip repeated, every dot still factor wide.
+      *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
     }
+    for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(0);
     depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
                   wide_.levelCount, invert_, levels.data());
-    for (int x = 0; x < depthWidth_; ++x) {
-      const uint32_t colour = levelColour(levels[static_cast<std::size_t>(x)]);
-      for (int i = 0; i < factor_; ++i) *out++ = colour;
+    if (!shaping_.hideSurfaces) {
+      for (int x = 0; x < depthWidth_; ++x) {
+        const uint32_t colour = levelColour(levels[static_cast<std::size_t>(x)]);
+        for (int i = 0; i < factor_; ++i) *out++ = colour;
+      }
+      continue;
     }
+    // Hidden surfaces are found in the wide window's own columns, where doit2 makes its pairs.
+    for (std::size_t x = 0; x < wideLevels.size(); ++x) {
+      wideLevels[x] = levels[x / static_cast<std::size_t>(factor_)];
+    }
+    hideOccludedLevels(wideLevels.data(), static_cast<int>(wideLevels.size()),
+                       static_cast<int16_t>(wideStrip));
+    for (int16_t level : wideLevels) *out++ = levelColour(level);
   }
 }
 
 void BandRenderer::render(int top, int rows, const Rgba16* depth, uint32_t* out) {
-  const int windowWidth = wide_.stripWidth + depthWidth_ * factor_;
-  if (!window_ || window_->height() != rows) window_.emplace(windowWidth, rows);
+  const int wideWidth = windowWidth();
+  if (!window_ || window_->height() != rows) window_.emplace(wideWidth, rows);
   paint(top, rows, depth);
-  runRenderer(*window_, wide_, levelColours_);
-  if (factor_ == 1) {
-    // Nothing to average: the window's rows are the stereogram's.
-    std::copy(window_->pixels(), window_->pixels() + static_cast<std::size_t>(rows) * windowWidth,
+  runRenderer(*window_, call_, levelColours_);
+  if (factor_ == 1 && margin_ == 0) {
+    // Nothing to average or crop: the window's rows are the stereogram's.
+    std::copy(window_->pixels(), window_->pixels() + static_cast<std::size_t>(rows) * wideWidth,
               out);
     return;
   }
-  narrowRows(window_->pixels(), windowWidth, rows, factor_, out);
+  if (margin_ == 0) {
+    narrowRows(window_->pixels(), wideWidth, rows, factor_, out);
+    return;
+  }
+  // The margin's width is cropped off the left, so the picture keeps its size.
+  const int keptWidth = wideWidth - margin_ * factor_;
+  for (int y = 0; y < rows; ++y) {
+    const uint32_t* row = window_->pixels() + static_cast<std::size_t>(y) * wideWidth;
+    narrowRows(row + margin_ * factor_, keptWidth, 1, factor_,
+               out + static_cast<std::size_t>(y) * width());
+  }
 }
 
 }  // namespace veldot::host

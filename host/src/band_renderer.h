@@ -10,6 +10,7 @@
 #include "render_settings.h"
 #include "stereogram.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
@@ -18,9 +19,12 @@ class BandRenderer {
   // Paints the key strip for the whole height once (the library's random strip depends on the
   // strip's full size, so it cannot be painted a band at a time). settings must have passed
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern.
+  // must hold 1 to 32767 colours when there is no pattern. shaping says what the window gets
+  // beyond the settings (see WindowShaping). With a dotSeed the dots are drawn by seededStrip
+  // from it instead of by the library.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample);
+               bool invert, int oversample, const WindowShaping& shaping = {},
+               std::optional<uint64_t> dotSeed = std::nullopt);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): about 16 MB of window pixels, however large the picture.
@@ -36,9 +40,13 @@ class BandRenderer {
 
  private:
   void paint(int top, int rows, const Rgba16* depth);
+  int windowWidth() const { return factor_ * (settings_.stripWidth + margin_ + depthWidth_); }
 
   RenderSettings settings_;
   RenderSettings wide_;
+  RenderSettings call_;  // wide_, with the hidden level among its levels when surfaces are hidden
+  WindowShaping shaping_;
+  int margin_;  // picture columns between the strip and the depth map, cropped off
   const KeyStrip& key_;
   int depthWidth_;
   bool invert_;

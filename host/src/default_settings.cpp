@@ -5,6 +5,7 @@
 #include "default_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "render_limits.h"
 
@@ -17,7 +18,8 @@ constexpr int kDefaultDivisor = 3;       // methods 2 and 3: depth of field 1/3
 constexpr int kDefaultShiftDivisor = 5;  // method 1: shifts up to a fifth of the strip
 constexpr int kFarToNearRange = 5;       // separations span a fifth of the strip width
 
-int ceilDiv(int a, int b) {
+// Wide enough for products of a strip width and a divisor, each up to 32767.
+int64_t ceilDiv(int64_t a, int64_t b) {
   return (a + b - 1) / b;
 }
 
@@ -31,9 +33,9 @@ int defaultStripWidth(int depthWidth) {
 }
 
 int defaultLevelCount(const RenderSettings& settings) {
-  const int strip = settings.stripWidth;
-  const int divisor = settings.depthDivisor;
-  int wanted = strip / kFarToNearRange + 1;  // separation strip - level: one pixel per level
+  const int64_t strip = settings.stripWidth;
+  const int64_t divisor = settings.depthDivisor;
+  int64_t wanted = strip / kFarToNearRange + 1;  // separation strip - level: one pixel per level
   if (settings.renderer == Renderer::kRdsgen && settings.method == 1) {
     wanted = strip / divisor + 1;  // one pixel of shift per level
   } else if (settings.renderer == Renderer::kRdsgen) {
@@ -41,7 +43,7 @@ int defaultLevelCount(const RenderSettings& settings) {
     // levels per pixel: that many levels give each pixel of separation a level.
     wanted = ceilDiv(2 * strip * divisor, (2 * divisor - 1) * (2 * divisor - 1)) + 1;
   }
-  return std::clamp(wanted, 1, std::max(1, maxLevelCount(settings)));
+  return static_cast<int>(std::clamp<int64_t>(wanted, 1, std::max(1, maxLevelCount(settings))));
 }
 
 RenderSettings completeSettings(const GivenSettings& given, int depthWidth) {
@@ -53,7 +55,8 @@ RenderSettings completeSettings(const GivenSettings& given, int depthWidth) {
   settings.depthDivisor =
       given.depthDivisor.value_or(settings.method == 1 ? kDefaultShiftDivisor : kDefaultDivisor);
   settings.stripWidth = given.stripWidth.value_or(defaultStripWidth(depthWidth));
-  settings.levelCount = given.levelCount.value_or(defaultLevelCount(settings));
+  // Only when needed: the default's arithmetic has no business failing a given count.
+  settings.levelCount = given.levelCount ? *given.levelCount : defaultLevelCount(settings);
   return settings;
 }
 

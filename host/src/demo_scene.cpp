@@ -23,6 +23,7 @@ constexpr Glyph kWord[] = {
 };
 
 void raise(Image& scene, int x, int y, double height) {
+  if (x < 0 || y < 0 || x >= scene.width || y >= scene.height) return;
   const auto value = static_cast<uint16_t>(std::lround(std::clamp(height, 0.0, 1.0) * 65535));
   Rgba16& pixel = scene.at(x, y);
   if (value > pixel.r) pixel = Rgba16{value, value, value, 0xFFFF};
@@ -72,6 +73,18 @@ Image demoScene() {
   drawDome(scene, 170, 150, 115, 1.0);
   drawPyramid(scene, 470, 150, 105, 4, 0.8);
   drawWord(scene, 104, 300, 12, 0.6);
+  return scene;
+}
+
+Image demoFrame(int index, int count) {
+  // One full cycle over the frames, so the animation loops without a jump.
+  constexpr double kTurn = 6.283185307179586;
+  const double phase = kTurn * index / count;
+  Image scene(kDemoSceneWidth, kDemoSceneHeight);
+  for (Rgba16& pixel : scene.pixels) pixel = Rgba16{0, 0, 0, 0xFFFF};
+  drawDome(scene, 170, 150, 115, 0.55 + 0.45 * (0.5 - 0.5 * std::cos(phase)));
+  drawPyramid(scene, 470, 150, 105, 4, 0.8);
+  drawWord(scene, 104 + static_cast<int>(std::lround(100 * std::sin(phase))), 300, 12, 0.6);
   return scene;
 }
 

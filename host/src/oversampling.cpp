@@ -6,13 +6,15 @@
 #include "failure.h"
 #include "level_separation.h"
 #include "render_limits.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
 namespace {
 
 bool fitsWindow(const RenderSettings& settings, int depthWidth, int factor) {
-  return static_cast<long long>(factor) * (settings.stripWidth + depthWidth) <= kMaxWindowSide;
+  const long long window = settings.stripWidth + leftMarginWidth(settings) + depthWidth;
+  return factor * window <= kMaxWindowSide;
 }
 
 bool keepsLevels(const RenderSettings& settings, int factor) {
@@ -63,9 +65,9 @@ void checkOversample(const RenderSettings& settings, int depthWidth, int factor)
   const std::string use = largest == 1 ? ": use 1" : ": use 1 to " + std::to_string(largest);
   if (!fitsWindow(settings, depthWidth, factor)) {
     failUsage(asked + "for a stereogram " + std::to_string(settings.stripWidth + depthWidth) +
-              " pixels wide" + use + " (" + std::to_string(factor) +
-              " x the width must stay within a window's " + std::to_string(kMaxWindowSide) +
-              " columns)");
+              " pixels wide" + use + " (" + std::to_string(factor) + " x the width" +
+              (leftMarginWidth(settings) > 0 ? ", half a strip's margin included," : "") +
+              " must stay within a window's " + std::to_string(kMaxWindowSide) + " columns)");
   }
   const RenderSettings wide = oversampledSettings(settings, factor);
   failUsage(asked + "for rdsgen method " + std::to_string(settings.method) +

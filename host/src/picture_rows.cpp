@@ -5,6 +5,12 @@
 
 namespace veldot::host {
 
+Image wholeImage(DepthRows& rows) {
+  Image image(rows.width(), rows.height());
+  rows.read(image.pixels.data(), image.height);
+  return image;
+}
+
 void ImageRows::read(Rgba16* rows, int count) {
   const auto first = image_.pixels.begin() + static_cast<std::ptrdiff_t>(next_) * image_.width;
   std::copy(first, first + static_cast<std::ptrdiff_t>(count) * image_.width, rows);

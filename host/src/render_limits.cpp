@@ -85,8 +85,9 @@ void checkRenderSettings(const RenderSettings& settings) {
   }
   const int most = maxLevelCount(settings);
   if (most < 1) {
+    const bool smallerDivisor = settings.renderer == Renderer::kRdsgen && settings.depthDivisor > 1;
     failUsage(settingsPhrase(settings) + " leaves no level count (" + levelRule(settings) +
-              "): use a narrower strip or a smaller divisor");
+              "): use a narrower strip" + (smallerDivisor ? " or a smaller divisor" : ""));
   }
   if (settings.levelCount < 1 || settings.levelCount > most) {
     failUsage(str(settings.levelCount) + " levels are too " +
@@ -96,6 +97,11 @@ void checkRenderSettings(const RenderSettings& settings) {
 }
 
 void checkWindowSize(const std::string& subject, int windowWidth, int height, int stripWidth) {
+  if (windowWidth <= stripWidth && height >= 1) {
+    failInputOutput(subject + " is " + str(windowWidth) + " pixels wide, no wider than its " +
+                    str(stripWidth) + "-pixel key strip; it needs at least " + str(stripWidth + 1) +
+                    " columns");
+  }
   if (windowWidth <= stripWidth || height < 1) {
     failInputOutput(subject + " has no pixels to render (" + str(windowWidth - stripWidth) + "x" +
                     str(height) + " right of the " + str(stripWidth) +

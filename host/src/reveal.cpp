@@ -3,6 +3,7 @@
 #include "default_settings.h"
 #include "failure.h"
 #include "oversampling.h"
+#include "picture_size.h"
 #include "render_limits.h"
 #include "revealed_depth.h"
 #include "stereogram_strip.h"
@@ -26,7 +27,13 @@ ParsedReveal parseReveal(const RevealOptions& options) {
   parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
   parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
   parsed.view = viewOption(options.view);
+  maxPixelsOption(options.maxPixels);
   return parsed;
+}
+
+[[noreturn]] void failNoRoom(const std::string& subject, int width, int stripWidth) {
+  failInputOutput(subject + " is " + std::to_string(width) + " pixels wide, no wider than its " +
+                  std::to_string(stripWidth) + "-pixel key strip: there is no depth map to reveal");
 }
 
 }  // namespace
@@ -35,8 +42,18 @@ void checkRevealOptions(const RevealOptions& options) {
   parseReveal(options);
 }
 
+void checkRevealPicture(const RevealOptions& options, int width, int height,
+                        const std::string& subject) {
+  const ParsedReveal parsed = parseReveal(options);
+  checkPictureSize(subject, width, height, options.maxPixels);
+  if (parsed.given.stripWidth && width <= *parsed.given.stripWidth) {
+    failNoRoom(subject, width, *parsed.given.stripWidth);
+  }
+}
+
 Picture revealDepth(const Image& image, const RevealOptions& options, const std::string& subject) {
   ParsedReveal parsed = parseReveal(options);
+  checkPictureSize(subject, image.width, image.height, options.maxPixels);
   GivenSettings& given = parsed.given;
   const Picture stereogram = eightBitPicture(image);
   if (!given.stripWidth) {
@@ -47,11 +64,8 @@ Picture revealDepth(const Image& image, const RevealOptions& options, const std:
                       "gives the repeat of its far plane)");
     }
   }
-  if (stereogram.width <= *given.stripWidth) {
-    failInputOutput(subject + " is " + std::to_string(stereogram.width) +
-                    " pixels wide, no wider than its " + std::to_string(*given.stripWidth) +
-                    "-pixel key strip: there is no depth map to reveal");
-  }
+  if (stereogram.width <= *given.stripWidth)
+    failNoRoom(subject, stereogram.width, *given.stripWidth);
   const int depthWidth = stereogram.width - *given.stripWidth;
   const RenderSettings settings = completeSettings(given, depthWidth);
   checkRenderSettings(settings);

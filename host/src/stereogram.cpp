@@ -27,8 +27,8 @@ void renderBands(BandRenderer& renderer, DepthRows& depth, PictureRows& out) {
 }  // namespace
 
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert, int oversample) {
-  BandRenderer renderer(settings, key, depth.width, depth.height, invert, oversample);
+                         bool invert, int oversample, const WindowShaping& shaping) {
+  BandRenderer renderer(settings, key, depth.width, depth.height, invert, oversample, shaping);
   ImageRows rows(depth);
   PictureCollector out;
   out.begin(renderer.width(), depth.height);
@@ -38,8 +38,9 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
 
 void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
   const KeyStrip key{plan.dots, plan.pattern};
-  BandRenderer renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
-                        plan.oversample);
+  BandRenderer renderer(
+      plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert, plan.oversample,
+      shapingFor(plan.settings, plan.oversample, plan.hiddenSurface), plan.dotSeed);
   out.begin(plan.width(), plan.height());
   if (plan.guideDots) {
     const Picture band = guideBand(plan.width(), plan.settings.stripWidth);

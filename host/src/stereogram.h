@@ -8,6 +8,7 @@
 
 #include "render_settings.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
@@ -26,9 +27,10 @@ struct KeyStrip {
 // columns to a pixel (narrowColumns). A flat far plane comes out exactly as with K = 1. Tall
 // pictures are rendered in bands of rows, which changes nothing: every row is rendered alone.
 // settings must have passed checkRenderSettings, the window checkWindowSize and the factor
-// checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern.
+// checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern. shaping
+// adds what WindowShaping says; the plain window by default.
 Picture renderStereogram(const Image& depth, const RenderSettings& settings, const KeyStrip& key,
-                         bool invert, int oversample = 1);
+                         bool invert, int oversample = 1, const WindowShaping& shaping = {});
 
 // picture as the library sees a host's window, rendered in place: its colours (high byte 0) are
 // the pixels, levelColours (settings.levelCount of them, high byte 0) the level table. The same

@@ -5,9 +5,11 @@
 #include "failure.h"
 #include "guide_dots.h"
 #include "oversampling.h"
+#include "picture_size.h"
 #include "render_limits.h"
 #include "typed_options.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace veldot::host {
 
@@ -19,7 +21,24 @@ struct ParsedOptions {
   std::vector<uint32_t> dots;
   std::optional<int> oversample;
   ViewStyle view = ViewStyle::kWall;
+  bool hiddenSurface = false;
 };
+
+// --hidden-surface: on or off, for doit2 alone (rdsgen method 3 removes hidden surfaces itself;
+// the other renderers have no level whose pair links nothing).
+bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSettings& given) {
+  if (!text) return false;
+  if (*text != "on" && *text != "off") {
+    failUsage("--hidden-surface " + *text + ": expected on or off");
+  }
+  const bool rdsgen = given.method || given.depthDivisor;
+  const Renderer renderer = given.renderer.value_or(rdsgen ? Renderer::kRdsgen : Renderer::kDoit2);
+  if (renderer != Renderer::kDoit2) {
+    failUsage("--hidden-surface belongs to --renderer doit2; " + rendererName(renderer) +
+              " takes no such option");
+  }
+  return *text == "on";
+}
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
   ParsedOptions parsed;
@@ -28,6 +47,8 @@ ParsedOptions parseOptions(const StereogramOptions& options) {
   parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
   parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
   parsed.view = viewOption(options.view);
+  parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
+  maxPixelsOption(options.maxPixels);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
   return parsed;
@@ -53,11 +74,16 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   StereogramPlan plan;
   plan.settings = completeSettings(parsed.given, depthWidth);
   checkRenderSettings(plan.settings);
-  checkWindowSize(subject, plan.settings.stripWidth + depthWidth, depthHeight,
-                  plan.settings.stripWidth);
+  // Method 3's window holds a margin beside its strip (see WindowShaping).
+  const int margin = leftMarginWidth(plan.settings);
+  checkWindowSize(subject, plan.settings.stripWidth + margin + depthWidth, depthHeight,
+                  plan.settings.stripWidth + margin);
+  checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
+  if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
   plan.oversample = parsed.oversample.value_or(bestOversample(plan.settings, depthWidth));
   plan.view = parsed.view;
+  plan.hiddenSurface = parsed.hiddenSurface && plan.settings.renderer == Renderer::kDoit2;
   // Cross-eyed viewing sees depth inside out: its stereogram is that of the inverted depth.
   plan.invert = options.invert != (parsed.view == ViewStyle::kCross);
   plan.dots = std::move(parsed.dots);

@@ -30,7 +30,9 @@ std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
   return std::make_unique<DecodedRows>(readImage(path));
 }
 
-PngFile::PngFile(std::string path) : path_(std::move(path)) {}
+PngFile::PngFile(std::string path) : path_(std::move(path)) {
+  checkOutput(path_);
+}
 
 PngFile::~PngFile() = default;
 

@@ -2,9 +2,28 @@
 
 namespace veldot {
 
-std::recursive_mutex& callMutex() {
-  static std::recursive_mutex mutex;
+namespace {
+
+// Whether this thread holds the call lock.
+thread_local bool insideCall = false;
+
+}  // namespace
+
+std::mutex& callMutex() {
+  static std::mutex mutex;
   return mutex;
+}
+
+CallLock::CallLock() : nested_(insideCall) {
+  if (nested_) return;
+  callMutex().lock();
+  insideCall = true;
+}
+
+CallLock::~CallLock() {
+  if (nested_) return;
+  insideCall = false;
+  callMutex().unlock();
 }
 
 }  // namespace veldot

@@ -1,21 +1,31 @@
 // Serialises calls into the library. The row arrays and the random source have one instance for
 // every caller, so each export holds this lock for its whole run: every call sees the state as
-// the previous call left it, and no call is half-applied. Recursive, so that a host's pixel
-// callback may itself call an export without deadlock.
+// the previous call left it, and no call is half-applied.
+//
+// A call made from inside another on the same thread (a host's pixel callback calling an export)
+// cannot wait for the outer call to end, and running it would overwrite the rows and the random
+// state the outer call is part-way through. Such a call is nested(): it takes no lock and the
+// export returns at once without touching the window, the row arrays or the random source.
 #pragma once
 
 #include <mutex>
 
 namespace veldot {
 
-std::recursive_mutex& callMutex();
+std::mutex& callMutex();
 
 class CallLock {
  public:
-  CallLock() : lock_(callMutex()) {}
+  CallLock();
+  ~CallLock();
+  CallLock(const CallLock&) = delete;
+  CallLock& operator=(const CallLock&) = delete;
+
+  // This thread was already inside a call: the lock was not taken.
+  bool nested() const { return nested_; }
 
  private:
-  std::lock_guard<std::recursive_mutex> lock_;
+  bool nested_;
 };
 
 }  // namespace veldot

@@ -3,13 +3,20 @@
 #include "arith/word16.h"
 #include "frame/surface/row_frame.h"
 #include "frame/surface/row_store.h"
-#include "frame/work_meter.h"
 #include "pattern/level_lookup.h"
+#include "render/chain_components.h"
+#include "render/chain_walk.h"
 #include "render/plain_repeat.h"
 
 namespace veldot {
 
 namespace {
+
+// The renderer's own working storage beside its row arrays: the levels of the row's depth
+// columns, read before any of them is linked, and the shortcuts of the chain walk or the
+// rightmost column of each set.
+int16_t theLevels[kRowCapacity];
+int16_t theScratch[kRowCapacity];
 
 // Every column of the row starts unlinked: it names itself.
 void resetLinks(int16_t* links, int16_t width) {
@@ -48,26 +55,43 @@ bool linksInsideRow(Pair pair, int16_t width) {
   return 0 <= pair.left && pair.left <= pair.right && pair.right < width;
 }
 
-// Joins the chains through the pair's two columns in column order: walks rightwards from the
-// left column, follows links that stop short of the right one, and cuts a link that jumps past
-// it, going on with the cut-off column as the one still to be placed.
-void linkPair(int16_t* links, Pair pair) {
-  int16_t left = pair.left;
-  int16_t right = pair.right;
-  int16_t next = links[left];
-  while (next != left && next != right) {
-    countWorkStep();
-    if (next > right) {
-      links[left] = right;
-      left = right;
-      right = next;
-    } else {
-      left = next;
-    }
-    next = links[left];
+// Links every pair of the row the way the link step does, chains and all.
+uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
+                 int16_t stripWidth) {
+  resetLinks(links, width);
+  resetShortcuts(theScratch, width);
+  uint32_t steps = 0;
+  for (int16_t x = firstDepthColumn; x < width; ++x) {
+    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
+    if (linksInsideRow(pair, width)) linkChains(links, theScratch, pair.left, pair.right, steps);
   }
-  links[left] = right;
+  return steps;
 }
+
+// Points every column at the last column of its chain, the chains themselves left unbuilt.
+void joinRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
+             int16_t stripWidth) {
+  resetComponents(links, width);
+  for (int16_t x = firstDepthColumn; x < width; ++x) {
+    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
+    if (linksInsideRow(pair, width)) joinColumns(links, pair.left, pair.right);
+  }
+  settleComponents(links, theScratch, width);
+}
+
+// Which of the two a row that need not keep its links takes. On plain depth maps the walks
+// are a step or so and cheaper than any bookkeeping; on busy ones chains merge and walks grow,
+// and the sets cost the same whatever the chains. A row walked decides for the rows after it,
+// and now and then a row walks again to see whether the map has changed.
+class RowPlan {
+ public:
+  bool walk(int16_t y) const { return walking_ || y % kRowsBetweenTrials == 0; }
+  void walked(uint32_t steps, int16_t width) { walking_ = steps <= uint32_t(width); }
+
+ private:
+  static constexpr int16_t kRowsBetweenTrials = 64;
+  bool walking_ = true;
+};
 
 // Right to left, so every link points at a column already final; each pixel is written at once.
 void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
@@ -90,16 +114,19 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
   int16_t* const links = rowStore().chainLinks;
   const int16_t width = frame.width();
 
+  RowPlan plan;
   return frame.forEachRow([&](int16_t y) {
-    resetLinks(links, width);
     // Depth columns begin after the strip, at column 0 for a strip width of 0 or below, so no
     // pixel left of the window is read.
     const int16_t firstDepthColumn = frame.readStrip(y, stripWidth, colors);
     repeatStrip(colors, firstDepthColumn, width, stripWidth);
-    for (int16_t x = firstDepthColumn; x < width; ++x) {
-      const int16_t level = levelAt(readPixel(hdc, x, y));
-      const Pair pair = pairAround(x, y, sub16(stripWidth, level));
-      if (linksInsideRow(pair, width)) linkPair(links, pair);
+    for (int16_t x = firstDepthColumn; x < width; ++x) theLevels[x] = levelAt(readPixel(hdc, x, y));
+    // Only the last row's links outlive the call (every row starts by resetting them), so the
+    // other rows need no more of them than the chain ends that settle the colours.
+    if (y == sub16(frame.height(), 1) || plan.walk(y)) {
+      plan.walked(linkRow(links, firstDepthColumn, width, y, stripWidth), width);
+    } else {
+      joinRow(links, firstDepthColumn, width, y, stripWidth);
     }
     resolveAndWrite(frame, y, colors, links);
   });

@@ -32,6 +32,7 @@ class VeldotErrors : public fixture::ScratchTest {
     writeBytes("notes.txt", {'h', 'i', '\n'});
     writeBytes("wide.png", veldot::image::encodePng(veldot::host::Picture(32700, 1)));
     writeBytes("broad.png", veldot::image::encodePng(veldot::host::Picture(5000, 1)));
+    writeBytes("tall.png", veldot::image::encodePng(veldot::host::Picture(3, 32767)));
     inputs_ = files();
   }
 
@@ -70,11 +71,16 @@ std::vector<std::string> reveal(std::vector<std::string> more,
 
 const BadRun kBadRuns[] = {
     // Usage: exit 2.
-    {{}, 2, "no command given: use render, demo, apply, reveal or depth"},
-    {{"paint"}, 2, "unknown command 'paint': use render, demo, apply, reveal or depth"},
-    {render({"--colour", "red"}), 2, "--colour (see veldot render --help)"},
+    {{}, 2, "no command given: use render, demo, "},
+    {{"paint"}, 2, "unknown command 'paint': use render, demo, "},
+    {render({"--colour", "red"}), 2, "not expected: --colour red (see veldot render --help)"},
     {{"render", "depth.png"}, 2, "--output is required"},
     {{"render", "-o", "out.png"}, 2, "DEPTH is required"},
+    {{"pattern", "--help"}, 2, "unknown command 'pattern': use render, demo, "},
+    {render({"extra", "--invert", "3"}), 2, "arguments were not expected: extra 3 (see"},
+    {render({"--max-pixels", "0"}), 2,
+     "--max-pixels 0: expected a whole number from 1 to 1073676289"},
+    {reveal({"--max-pixels", "lots"}), 2, "--max-pixels lots: expected a whole number from 1 to"},
     {render({"--levels", "0"}), 2, "--levels 0: expected a whole number from 1 to 32767"},
     {render({"--levels", "many"}), 2, "--levels many: expected a whole number from 1 to 32767"},
     {render({"--strip-width", "0"}), 2, "--strip-width 0: expected a whole number from 1 to 32766"},
@@ -88,7 +94,12 @@ const BadRun kBadRuns[] = {
     {render({"--method", "3", "--strip-width", "4", "--depth-divisor", "1", "--levels", "3000"}), 2,
      "use 1 to 2047 (2 x strip width x divisor x levels <= 32767 and 16 x divisor x levels"},
     {render({"--method", "2", "--strip-width", "20000", "--depth-divisor", "1"}), 2,
-     "leaves no level count"},
+     "leaves no level count (2 x strip width x divisor x levels <= 32767): use a narrower "
+     "strip\n"},
+    {render({"--method", "2", "--depth-divisor", "23169"}), 2,
+     "rdsgen method 2 with --strip-width 16 and --depth-divisor 23169 leaves no level count"},
+    {render({"--method", "3", "--depth-divisor", "32767", "--levels", "1"}), 2,
+     "rdsgen method 3 with --strip-width 16 and --depth-divisor 32767 leaves no level count"},
     {render({"--method", "4"}), 2, "--method 4: expected a whole number from 1 to 3"},
     {render({"--depth-divisor", "0"}), 2, "--depth-divisor 0: expected a whole number from 1 to"},
     {render({"--renderer", "doit", "--method", "1"}), 2, "--method belongs to --renderer rdsgen"},
@@ -110,6 +121,23 @@ const BadRun kBadRuns[] = {
     {render({}, "empty.pgm"), 1, "empty.pgm: corrupt PNM: the picture has no pixels (0x4)"},
     {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG or PNM"},
     {render({}, "."), 1, "cannot read .: Is a directory"},
+    {render({"--max-pixels", "2999"}), 1,
+     "depth.png is 100x30 = 3000 pixels, more than --max-pixels 2999; give a larger --max-pixels "
+     "to take it"},
+    {render({"--max-pixels", "3000", "--pattern", "broad.png"}), 1,
+     "broad.png is 5000x1 = 5000 pixels, more than --max-pixels 3000"},
+    {reveal({"--max-pixels", "2999"}), 1, "depth.png is 100x30 = 3000 pixels, more than"},
+    {{"apply", "depth.png", "-o", "out.png", "--strip-width", "10", "--level-colors", "black",
+      "--max-pixels", "2999"},
+     1,
+     "depth.png is 100x30 = 3000 pixels, more than"},
+    {render({"--guide-dots"}, "tall.png"), 1,
+     "tall.png is 32767 pixels high; with --guide-dots the stereogram would be 32776, more than "
+     "the 32767 rows veldot reads back: leave out --guide-dots or use a lower picture"},
+    {{"apply", "tall.png", "-o", "out.png", "--strip-width", "1", "--level-colors", "black",
+      "--guide-dots"},
+     1,
+     "tall.png is 32767 pixels high; with --guide-dots the stereogram would be 32776"},
     {render({"--pattern", "missing.png"}), 1, "cannot read missing.png"},
     {render({"--strip-width", "100"}, "wide.png"), 1,
      "wide.png is 32800 pixels wide with its 100-pixel key strip; a window holds at most 32767 "
@@ -118,7 +146,8 @@ const BadRun kBadRuns[] = {
     {{"render", "depth.png", "-o", "."}, 1, "cannot write .:"},
     {{"apply", "depth.png", "-o", "out.png", "--strip-width", "100", "--level-colors", "black"},
      1,
-     "depth.png has no pixels to render (0x30 right of the 100-pixel key strip)"},
+     "depth.png is 100 pixels wide, no wider than its 100-pixel key strip; it needs at least 101 "
+     "columns"},
     // Oversampling, views and reveal.
     {render({"--oversample", "0"}), 2, "--oversample 0: expected a whole number from 1 to 8"},
     {render({"--oversample", "9"}), 2, "--oversample 9: expected a whole number from 1 to 8"},
@@ -152,7 +181,14 @@ TEST_F(VeldotErrors, EachBadRunSaysWhyInOneLineAndWritesNothing) {
 TEST_F(VeldotErrors, AFailedRunLeavesAnExistingOutputUntouched) {
   const std::vector<uint8_t> before = {'k', 'e', 'e', 'p'};
   writeBytes("out.png", before);
-  for (const BadRun& bad : {kBadRuns[9], kBadRuns[25], kBadRuns[31]}) {
+  // One of each: an option refused, an input refused, an output refused.
+  const auto withMessage = [](const std::string& part) {
+    return *std::find_if(std::begin(kBadRuns), std::end(kBadRuns),
+                         [&](const BadRun& bad) { return bad.message.find(part) == 0; });
+  };
+  for (const BadRun& bad :
+       {withMessage("12 levels are too many for doit2"), withMessage("corrupt.png: corrupt PNG"),
+        withMessage("cannot write no/such/dir/out.png")}) {
     expectRejected(bad, "out.png");
     EXPECT_EQ(readBytes("out.png"), before);
   }
@@ -168,9 +204,12 @@ TEST_F(VeldotErrors, HelpAndVersionAnswerOnStdout) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Usage: veldot"), std::string::npos) << run.out;
   }
-  const fixture::RunResult version = veldot({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out.rfind("veldot ", 0), 0u) << version.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"render", "--version"}, {"reveal", "--version"}}) {
+    const fixture::RunResult version = veldot(args);
+    EXPECT_EQ(version.exitCode, 0) << args.back();
+    EXPECT_EQ(version.out.rfind("veldot ", 0), 0u) << version.out;
+  }
 }
 
 }  // namespace

@@ -165,12 +165,14 @@ TEST_F(VeldotRender, DotsAndPatternsGiveTheStripsColours) {
   const std::set<uint32_t> used(dotted.pixels.begin(), dotted.pixels.end());
   EXPECT_EQ(used, (std::set<uint32_t>{rgb(255, 0, 0), rgb(0, 0, 255)}));
 
-  // A 20 x 10 tile of distinct colours as a 20-pixel strip: copied unscaled, repeated downwards.
+  // A 20 x 10 tile of distinct colours as a 20-pixel strip: copied unscaled, repeated downwards
+  // (oversampled pictures turn each row of it by a fraction of a pixel).
   Picture tile(20, 10);
   for (int i = 0; i < 200; ++i) tile.pixels[i] = rgb(i, 255 - i, 7);
   writeBytes("tile.png", veldot::image::encodePng(tile));
-  const Picture textured = render({"render", "depth.png", "-o", "out.png", "--pattern", "tile.png",
-                                   "--strip-width", "20", "--renderer", "doit", "--levels", "5"});
+  const Picture textured =
+      render({"render", "depth.png", "-o", "out.png", "--pattern", "tile.png", "--strip-width",
+              "20", "--renderer", "doit", "--levels", "5", "--oversample", "1"});
   for (int y = 0; y < textured.height; ++y) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(textured.at(x, y), tile.at(x, y % 10)) << x << "," << y;
   }

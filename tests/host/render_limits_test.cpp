@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "default_settings.h"
@@ -43,6 +45,8 @@ TEST(RenderLimits, RejectionsSayWhatIsWrongAndWhatWouldBeAccepted) {
   tooMany.levelCount = 60;
   RenderSettings none = settings(Renderer::kRdsgen, 20000, 2, 1);
   none.levelCount = 1;
+  RenderSettings divisorLeft = settings(Renderer::kRdsgen, 20000, 2, 4);
+  divisorLeft.levelCount = 1;
   RenderSettings badMethod = settings(Renderer::kRdsgen, 100, 0, 3);
   const std::pair<RenderSettings, std::string> cases[] = {
       {tooMany,
@@ -51,6 +55,9 @@ TEST(RenderLimits, RejectionsSayWhatIsWrongAndWhatWouldBeAccepted) {
        "32767)"},
       {none,
        "rdsgen method 2 with --strip-width 20000 and --depth-divisor 1 leaves no level count (2 x "
+       "strip width x divisor x levels <= 32767): use a narrower strip"},
+      {divisorLeft,
+       "rdsgen method 2 with --strip-width 20000 and --depth-divisor 4 leaves no level count (2 x "
        "strip width x divisor x levels <= 32767): use a narrower strip or a smaller divisor"},
       {badMethod,
        "--method 0 is not a method of rdsgen: use 1 (scaled shift), 2 (symmetric pairs) or 3 "
@@ -80,6 +87,34 @@ TEST(RenderLimits, DefaultsAlwaysFitTheirRenderer) {
       }
     }
   }
+}
+
+// The method defaults square twice the divisor and multiply it by the strip width: past a
+// divisor of 23169 that leaves 32-bit arithmetic. Held to the same rule worked out in doubles,
+// which are exact at these sizes.
+TEST(RenderLimits, DefaultLevelCountHoldsForEveryStripAndDivisor) {
+  for (int method : {2, 3}) {
+    for (int strip : {1, 120, 32766}) {
+      for (int divisor : {1, 3, 23169, 32767}) {
+        const RenderSettings s = settings(Renderer::kRdsgen, strip, method, divisor);
+        const double wanted =
+            std::ceil(2.0 * strip * divisor / ((2.0 * divisor - 1) * (2.0 * divisor - 1))) + 1;
+        const double most = std::max(1, veldot::host::maxLevelCount(s));
+        EXPECT_EQ(veldot::host::defaultLevelCount(s), std::clamp(wanted, 1.0, most))
+            << method << " " << strip << " " << divisor;
+      }
+    }
+  }
+}
+
+// A given level count is taken as it is, whatever the default would have been.
+TEST(RenderLimits, AGivenLevelCountIsNotReplacedByTheDefault) {
+  veldot::host::GivenSettings given;
+  given.method = 2;
+  given.depthDivisor = 32767;
+  given.stripWidth = 32766;
+  given.levelCount = 7;
+  EXPECT_EQ(veldot::host::completeSettings(given, 100).levelCount, 7);
 }
 
 }  // namespace

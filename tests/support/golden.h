@@ -20,6 +20,7 @@
 namespace golden {
 
 using Render = std::function<int16_t(fake::Window& window, const COLORREF* levels)>;
+using Paint = std::function<void(fake::Window& window)>;
 
 struct Scene {
   int16_t width;
@@ -83,15 +84,16 @@ inline void paint(fake::Window& window, const Scene& scene) {
   }
 }
 
-// Renders the scene with both and expects them to agree in everything they can be seen to do.
-inline void expectSameAsReference(const Scene& scene, const Render& present,
+// Renders a window painted by paint with both, over the same level table and the same row
+// arrays, and expects them to agree in everything they can be seen to do.
+inline void expectSameAsReference(int16_t width, int16_t height, const std::vector<COLORREF>& table,
+                                  const Paint& paint, const Render& present,
                                   const Render& reference) {
-  const std::vector<COLORREF> table = levelTable(scene.levelCount);
   auto start = std::make_unique<veldot::RowStore>(veldot::rowStore());
-  fake::Window ours(scene.width, scene.height);
-  paint(ours, scene);
-  fake::Window theirs(scene.width, scene.height);
-  paint(theirs, scene);
+  fake::Window ours(width, height);
+  paint(ours);
+  fake::Window theirs(width, height);
+  paint(theirs);
 
   const int16_t oursResult = present(ours, table.data());
   auto oursStore = std::make_unique<veldot::RowStore>(veldot::rowStore());
@@ -105,6 +107,14 @@ inline void expectSameAsReference(const Scene& scene, const Render& present,
   }
   ASSERT_EQ(std::memcmp(oursStore.get(), &veldot::rowStore(), sizeof(veldot::RowStore)), 0)
       << "row arrays differ";
+}
+
+// The same for a scene painted by paint() above.
+inline void expectSameAsReference(const Scene& scene, const Render& present,
+                                  const Render& reference) {
+  expectSameAsReference(
+      scene.width, scene.height, levelTable(scene.levelCount),
+      [&](fake::Window& window) { paint(window, scene); }, present, reference);
 }
 
 }  // namespace golden

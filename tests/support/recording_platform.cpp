@@ -69,6 +69,7 @@ COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
 COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
   auto* window = reinterpret_cast<fake::Window*>(hdc);
   if (window->logging) window->calls.push_back(Call{CallKind::SetPixel, x, y, color});
+  if (window->onWrite) window->onWrite(x, y);
   if (!window->inside(x, y)) return PLATFORM_INVALID_COLOR;
   window->at(x, y) = color;
   return color;

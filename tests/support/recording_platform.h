@@ -38,6 +38,8 @@ class Window {
   RECT rect;
   // When set, decides every read instead of the pixels (the read is still logged).
   std::function<COLORREF(int16_t x, int16_t y)> readOverride;
+  // When set, runs at every write, after it is logged and before it is made.
+  std::function<void(int16_t x, int16_t y)> onWrite;
   bool logging = true;
   std::vector<Call> calls;
 

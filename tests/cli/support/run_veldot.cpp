@@ -22,7 +22,8 @@ std::string slurp(const std::filesystem::path& file) {
 
 }  // namespace
 
-RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                    const std::function<void()>& inChild) {
   const std::filesystem::path outFile =
       std::filesystem::temp_directory_path() / ("veldot-out-" + std::to_string(::getpid()));
   const std::filesystem::path errFile =
@@ -41,6 +42,7 @@ RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem:
     if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (inChild) inChild();
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

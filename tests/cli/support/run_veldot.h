@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the veldot executable with args, in directory, and waits for it.
-RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory);
+// Runs the veldot executable with args, in directory, and waits for it. inChild, when given,
+// runs in the child just before the executable starts (to set a limit, say).
+RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                    const std::function<void()>& inChild = {});
 
 // A test with a fresh scratch directory, removed afterwards.
 class ScratchTest : public ::testing::Test {
@@ -26,7 +29,10 @@ class ScratchTest : public ::testing::Test {
   void TearDown() override;
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  RunResult veldot(const std::vector<std::string>& args) const { return runVeldot(args, dir_); }
+  RunResult veldot(const std::vector<std::string>& args,
+                   const std::function<void()>& inChild = {}) const {
+    return runVeldot(args, dir_, inChild);
+  }
   void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::vector<uint8_t> readBytes(const std::string& name) const;
   // Names of the files in the scratch directory.

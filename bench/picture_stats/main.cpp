@@ -1,0 +1,254 @@
+// veldot_picture_stats: what a stereogram shows to one eye and how faithfully it carries its
+// depth, measured against its depth map.
+//
+//   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
+//   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
+//   veldot_picture_stats table [--scene NAME] [render options]   every renderer, K = 1 and default
+//   veldot_picture_stats ramp                             ramp smoothness through reveal, by K
+//
+// Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
+// --levels, --oversample, --view, --invert; measure needs those the stereogram was made with.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "picture_measures.h"
+#include "stereogram.h"
+#include "test_scenes.h"
+#include "veldot_host.h"
+#include "veldot_image.h"
+
+namespace veldot::bench {
+
+namespace {
+
+// --shaping LIST renders through the pipeline's inner call with only the listed parts of the
+// window shaping (hidden, margin, phase; none for the plain window of earlier versions).
+std::optional<std::string> shapingList;
+
+host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::size_t from,
+                                     std::string* scene) {
+  host::StereogramOptions options;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag == "--invert") {
+      options.invert = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+    const std::string& value = args[++i];
+    if (flag == "--renderer")
+      options.renderer = value;
+    else if (flag == "--method")
+      options.method = value;
+    else if (flag == "--depth-divisor")
+      options.depthDivisor = value;
+    else if (flag == "--strip-width")
+      options.stripWidth = value;
+    else if (flag == "--levels")
+      options.levels = value;
+    else if (flag == "--oversample")
+      options.oversample = value;
+    else if (flag == "--view")
+      options.view = value;
+    else if (flag == "--hidden-surface")
+      options.hiddenSurface = value;
+    else if (flag == "--scene" && scene)
+      *scene = value;
+    else if (flag == "--shaping")
+      shapingList = value;
+    else
+      throw std::invalid_argument("unknown option " + flag);
+  }
+  return options;
+}
+
+std::string describe(const host::StereogramPlan& plan) {
+  const host::RenderSettings& s = plan.settings;
+  std::string name = s.renderer == host::Renderer::kDoit    ? "doit"
+                     : s.renderer == host::Renderer::kDoit2 ? "doit2"
+                                                            : "method" + std::to_string(s.method);
+  return name + " K=" + std::to_string(plan.oversample);
+}
+
+void printHeader() {
+  std::printf("%-8s %-16s %8s %8s %8s %7s %7s %8s %7s %7s %7s\n", "scene", "picture", "contrast",
+              "blended", "same", "grey+", "grey0", "faithful", "echoes", "band", "rest");
+}
+
+void printFigures(const std::string& scene, const std::string& picture, const LeakFigures& leak,
+                  const DecodeFigures& decode) {
+  std::printf("%-8s %-16s %8.3f %8.3f %8.3f %6.1f%% %6.1f%% %7.2f%% %6.2f%% %6.1f%% %6.1f%%\n",
+              scene.c_str(), picture.c_str(), leak.contrast, leak.blended, leak.sameness,
+              100 * leak.blendedRaised, 100 * leak.blendedFar, 100 * decode.faithful,
+              100 * decode.echoes, 100 * decode.leftBandFaithful, 100 * decode.restFaithful);
+}
+
+void measureOne(const std::string& scene, const host::Image& depth,
+                const host::StereogramOptions& options) {
+  const host::StereogramPlan plan =
+      host::planStereogram(options, depth.width, depth.height, std::nullopt, scene);
+  host::Picture picture;
+  std::string name = describe(plan);
+  if (shapingList) {
+    host::WindowShaping shaping;
+    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos;
+    shaping.leftMargin = shapingList->find("margin") != std::string::npos;
+    shaping.dotPhase = shapingList->find("phase") != std::string::npos;
+    picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
+                                     plan.invert, plan.oversample, shaping);
+    name += " " + *shapingList;
+  } else {
+    picture = host::renderStereogram(plan, depth);
+  }
+  const MadeWith made = madeWith(plan, depth);
+  printFigures(scene, name, measureLeak(picture, made), measureDecoding(picture, made));
+  std::fflush(stdout);
+}
+
+int table(const std::vector<std::string>& args) {
+  std::string only;
+  const host::StereogramOptions given = parseOptions(args, 2, &only);
+  printHeader();
+  for (const TestScene& scene : testScenes()) {
+    if (!only.empty() && scene.name != only) continue;
+    for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+      for (const bool plain : {true, false}) {
+        host::StereogramOptions options = given;
+        if (std::strlen(renderer) == 1)
+          options.method = renderer;
+        else
+          options.renderer = renderer;
+        if (plain)
+          options.oversample = "1";
+        else if (given.oversample)
+          continue;
+        measureOne(scene.name, scene.depth, options);
+      }
+    }
+  }
+  return 0;
+}
+
+int measure(const std::vector<std::string>& args) {
+  if (args.size() < 4) throw std::invalid_argument("measure STEREO.png DEPTH.png [options]");
+  const host::Image stereogram = image::readPicture(args[2]);
+  const host::Image depth = image::readPicture(args[3]);
+  const host::StereogramOptions options = parseOptions(args, 4, nullptr);
+  const host::StereogramPlan plan =
+      host::planStereogram(options, depth.width, depth.height, std::nullopt, args[3]);
+  if (stereogram.width != plan.width() || stereogram.height != depth.height) {
+    throw std::invalid_argument(args[2] + " is not the size these options give for " + args[3]);
+  }
+  const MadeWith made = madeWith(plan, depth);
+  const host::Picture picture = host::eightBitPicture(stereogram);
+  printHeader();
+  printFigures(args[3], describe(plan), measureLeak(picture, made), measureDecoding(picture, made));
+  return 0;
+}
+
+int scenes(const std::vector<std::string>& args) {
+  if (args.size() < 3) throw std::invalid_argument("scenes DIR");
+  for (const TestScene& scene : testScenes()) {
+    image::writePng(args[2] + "/" + scene.name + ".png", host::eightBitPicture(scene.depth));
+  }
+  return 0;
+}
+
+// The README's ramp: nearness rising evenly down a 240 x 120 picture, strip 40, revealed; the
+// RMS deviation, in grey values, of each row's mean from the straight line fitted to them.
+double rampDeviation(const host::StereogramOptions& options) {
+  host::Image depth(240, 120);
+  for (int y = 0; y < depth.height; ++y) {
+    const auto value = static_cast<uint16_t>(std::lround((y + 0.5) / depth.height * 65535));
+    for (int x = 0; x < depth.width; ++x) depth.at(x, y) = host::Rgba16{value, value, value};
+  }
+  const host::StereogramPlan plan =
+      host::planStereogram(options, depth.width, depth.height, std::nullopt, "ramp");
+  const host::Picture picture = host::renderStereogram(plan, depth);
+  host::Image stereogram(picture.width, picture.height);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const uint32_t c = picture.pixels[i];
+    stereogram.pixels[i] = host::Rgba16{static_cast<uint16_t>(host::redOf(c) * 257),
+                                        static_cast<uint16_t>(host::greenOf(c) * 257),
+                                        static_cast<uint16_t>(host::blueOf(c) * 257)};
+  }
+  host::RevealOptions reveal;
+  reveal.stripWidth = options.stripWidth;
+  reveal.renderer = options.renderer;
+  reveal.method = options.method;
+  reveal.oversample = std::to_string(plan.oversample);
+  const host::Picture revealed = host::revealDepth(stereogram, reveal, "ramp");
+  // Row means over the columns whose pairs stay inside the row, then a least-squares line.
+  std::vector<double> means;
+  for (int y = 0; y < revealed.height; ++y) {
+    double sum = 0;
+    const int columns = revealed.width - 40;
+    for (int x = 0; x < columns; ++x) sum += host::redOf(revealed.at(x, y));
+    means.push_back(sum / columns);
+  }
+  const double n = static_cast<double>(means.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < means.size(); ++i) {
+    const double x = static_cast<double>(i);
+    sx += x, sy += means[i], sxx += x * x, sxy += x * means[i];
+  }
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double offset = (sy - slope * sx) / n;
+  double squares = 0;
+  for (std::size_t i = 0; i < means.size(); ++i) {
+    const double miss = means[i] - (offset + slope * static_cast<double>(i));
+    squares += miss * miss;
+  }
+  return std::sqrt(squares / n);
+}
+
+int ramp(const std::vector<std::string>& args) {
+  const host::StereogramOptions given = parseOptions(args, 2, nullptr);
+  std::printf("%-8s", "K");
+  for (int factor = 1; factor <= 8; ++factor) std::printf(" %6d", factor);
+  std::printf("\n");
+  for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+    std::printf("%-8s", renderer);
+    for (int factor = 1; factor <= 8; ++factor) {
+      host::StereogramOptions options = given;
+      options.stripWidth = "40";
+      if (std::strlen(renderer) == 1)
+        options.method = renderer;
+      else
+        options.renderer = renderer;
+      options.oversample = std::to_string(factor);
+      try {
+        std::printf(" %6.2f", rampDeviation(options));
+      } catch (const host::Error&) {
+        std::printf(" %6s", "-");
+      }
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace veldot::bench
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  try {
+    const std::string mode = args.size() > 1 ? args[1] : "";
+    if (mode == "scenes") return veldot::bench::scenes(args);
+    if (mode == "measure") return veldot::bench::measure(args);
+    if (mode == "table") return veldot::bench::table(args);
+    if (mode == "ramp") return veldot::bench::ramp(args);
+    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|ramp ...\n");
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,129 @@
+#include "animation_flags.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame_range.h"
+#include "veldot_workers.h"
+
+namespace veldot::cli {
+
+namespace {
+
+void checkSameSize(const host::Image& frame, const host::Image& first, const std::string& name,
+                   const std::string& firstName) {
+  if (frame.width == first.width && frame.height == first.height) return;
+  throw host::Error(host::ErrorKind::kInput, name + " is " + std::to_string(frame.width) + "x" +
+                                                 std::to_string(frame.height) + ", but " +
+                                                 firstName + " is " + std::to_string(first.width) +
+                                                 "x" + std::to_string(first.height) +
+                                                 ": every frame must have the same size");
+}
+
+}  // namespace
+
+void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
+  command->add_option("--fps", flags.fps, "frames per second, 1 to 100")
+      ->check(CLI::Range(1, 100))
+      ->capture_default_str();
+  command->add_option("--loop", flags.loop, "times the animation plays; 0 (default) is forever")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  if (range) {
+    command
+        ->add_option("--frames", flags.frames,
+                     "FROM:TO, the frames to render, numbered from 0, TO not included (e.g. 0:24, "
+                     "24:); default all. PNG frame directories keep the frames' numbers, so "
+                     "ranges rendered apart add up to the whole")
+        ->type_name("FROM:TO");
+  }
+  command
+      ->add_option("-j,--jobs", flags.jobs,
+                   "frames rendered at once, each in a process of its own; default: one per core")
+      ->check(CLI::Range(1, 1024));
+  command->add_flag("--fresh-dots", flags.freshDots,
+                    "new dots in every frame (the same ones on every run); by default every frame "
+                    "has the same key strip, so what does not move stands still");
+}
+
+void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
+                     const AnimationFlags& flags, const std::string& output) {
+  const host::StereogramOptions options = stereogramOptions(stereogram);
+  host::checkStereogramOptions(options);
+  const FrameRange range = parseFrameRange(flags.frames, frames.size());
+  const std::unique_ptr<image::AnimationFile> animation = image::createAnimationFile(
+      output, image::AnimationOptions{flags.fps, flags.loop, range.first});
+  std::optional<host::Image> pattern;
+  if (stereogram.patternPath) {
+    pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
+  }
+
+  const host::Image first = frames.read(range.first);
+  const host::StereogramPlan plan = host::planStereogram(
+      options, first.width, first.height, std::move(pattern), frames.name(range.first));
+  const int count = range.end - range.first;
+  const int workers = std::min(count, flags.jobs > 0 ? flags.jobs : workers::availableCores());
+  const bool progress = ::isatty(STDERR_FILENO) == 1;
+
+  // Each frame is rendered and encoded by a worker into a slot of shared memory and added in
+  // order by this process; a slot is reused once its frame is added. A slot holds the encoded
+  // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel.
+  const std::size_t slotBytes =
+      2 * sizeof(uint64_t) + 5 * static_cast<std::size_t>(plan.width()) * plan.height() + 65536;
+  const int slots = std::min(count, 2 * workers);
+  workers::SharedMemory shared(static_cast<std::size_t>(slots) * slotBytes);
+  auto slotOf = [&](int index) {
+    return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
+  };
+  animation->begin(plan.width(), plan.height());
+  workers::WorkerPool pool(workers, [&](int index) {
+    const host::Image depth = index == range.first ? first : frames.read(index);
+    checkSameSize(depth, first, frames.name(index), frames.name(range.first));
+    host::StereogramPlan framePlan = plan;
+    // Seeded by the frame's own number, so any range renders the frames the whole would.
+    if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
+    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth));
+    const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
+    if (encoded.bytes.size() > slotBytes - sizeof header) {
+      throw host::Error(host::ErrorKind::kInput,
+                        frames.name(index) + ": its encoded frame is larger than any picture");
+    }
+    std::memcpy(slotOf(index), header, sizeof header);
+    std::memcpy(slotOf(index) + sizeof header, encoded.bytes.data(), encoded.bytes.size());
+  });
+
+  std::vector<bool> done(static_cast<std::size_t>(count), false);
+  int next = range.first;   // the next frame to hand out
+  int added = range.first;  // the next frame to add to the animation
+  while (added < range.end) {
+    while (next < range.end && pool.hasIdleWorker() && next - added < slots) pool.start(next++);
+    const std::optional<int> finished = pool.finished(-1);
+    if (finished) done[static_cast<std::size_t>(*finished - range.first)] = true;
+    while (added < range.end && done[static_cast<std::size_t>(added - range.first)]) {
+      uint64_t header[2];
+      std::memcpy(header, slotOf(added), sizeof header);
+      const std::byte* bytes = slotOf(added) + sizeof header;
+      image::EncodedFrame frame{
+          std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes),
+                               reinterpret_cast<const uint8_t*>(bytes) + header[0]),
+          header[1] != 0};
+      animation->add(frame);
+      ++added;
+      if (progress) std::fprintf(stderr, "\rframe %d of %d", added - range.first, count);
+    }
+  }
+  pool.close();
+  if (progress) std::fprintf(stderr, "\n");
+  animation->commit();
+  if (animation->approximated()) {
+    std::fprintf(stderr,
+                 "veldot: note: some frames have more than 256 colours, so the GIF shows them in "
+                 "a shared palette of 252; write .webp or PNG frames to keep them exact\n");
+  }
+}
+
+}  // namespace veldot::cli

@@ -1,0 +1,30 @@
+// The flags of an animation, shared by veldot animate and veldot demo --frames.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "stereogram_flags.h"
+#include "veldot_image.h"
+
+namespace veldot::cli {
+
+struct AnimationFlags {
+  int fps = 12;
+  int loop = 0;
+  std::string frames;  // FROM:TO, empty for all
+  bool freshDots = false;
+  int jobs = 0;  // worker processes; 0: one per core, as many as there are frames at most
+};
+
+// --fps, --loop, -j, --fresh-dots, and with range --frames FROM:TO.
+void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range);
+
+// Renders frames (a range of them, as flags say) with the stereogram flags into an animation at
+// output, every frame the size of the first; prints a progress line per frame on a terminal and
+// a note when a GIF frame's colours had to be approximated.
+void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
+                     const AnimationFlags& flags, const std::string& output);
+
+}  // namespace veldot::cli

@@ -1,0 +1,44 @@
+#include "frame_range.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "veldot_host.h"
+
+namespace veldot::cli {
+
+namespace {
+
+[[noreturn]] void failRange(const std::string& message) {
+  throw host::Error(host::ErrorKind::kUsage, "--frames " + message);
+}
+
+// A frame number: decimal digits only, at most 9 of them.
+int frameNumber(const std::string& text, const std::string& whole) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    failRange(whole + ": expected FROM:TO, frame numbers from 0, e.g. 0:24 or 24:");
+  }
+  return std::atoi(text.c_str());
+}
+
+}  // namespace
+
+FrameRange parseFrameRange(const std::string& text, int count) {
+  if (text.empty()) return FrameRange{0, count};
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    failRange(text + ": expected FROM:TO, frame numbers from 0, e.g. 0:24 or 24:");
+  }
+  const std::string from = text.substr(0, colon);
+  const std::string to = text.substr(colon + 1);
+  FrameRange range{from.empty() ? 0 : frameNumber(from, text),
+                   to.empty() ? count : std::min(frameNumber(to, text), count)};
+  if (range.first >= range.end) {
+    failRange(text + " holds no frame of the " + std::to_string(count) + " (0 to " +
+              std::to_string(count - 1) + ")");
+  }
+  return range;
+}
+
+}  // namespace veldot::cli

@@ -1,0 +1,123 @@
+#include "animated_gif_frames.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "input_failure.h"
+
+namespace veldot::image {
+
+namespace {
+
+struct Source {
+  const std::vector<uint8_t>* bytes;
+  std::size_t offset;
+};
+
+int readFromSource(GifFileType* gif, GifByteType* out, int count) {
+  auto* source = static_cast<Source*>(gif->UserData);
+  const std::size_t left = source->bytes->size() - source->offset;
+  const std::size_t taken = std::min(left, static_cast<std::size_t>(count));
+  std::memcpy(out, source->bytes->data() + source->offset, taken);
+  source->offset += taken;
+  return static_cast<int>(taken);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+
+[[noreturn]] void failGif(const std::string& name, int error) {
+  const char* reason = GifErrorString(error);
+  failInputOutput(name + ": not a readable GIF (" + (reason ? reason : "corrupt") + ")");
+}
+
+// Draws image over canvas; transparent pixels leave what is there.
+void drawFrame(const GifFileType& gif, const SavedImage& image, Image& canvas) {
+  const GifImageDesc& desc = image.ImageDesc;
+  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif.SColorMap;
+  GraphicsControlBlock control{};
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  DGifSavedExtensionToGCB(const_cast<GifFileType*>(&gif),
+                          static_cast<int>(&image - gif.SavedImages), &control);
+  for (int y = 0; y < desc.Height; ++y) {
+    const int canvasY = desc.Top + y;
+    if (canvasY < 0 || canvasY >= canvas.height) continue;
+    for (int x = 0; x < desc.Width; ++x) {
+      const int canvasX = desc.Left + x;
+      if (canvasX < 0 || canvasX >= canvas.width) continue;
+      const int index = image.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
+      if (index == control.TransparentColor) continue;
+      Rgba16& pixel = canvas.at(canvasX, canvasY);
+      if (map == nullptr || index >= map->ColorCount) {
+        pixel = Rgba16{0, 0, 0, 0xFFFF};
+        continue;
+      }
+      const GifColorType& colour = map->Colors[index];
+      pixel = Rgba16{static_cast<uint16_t>(colour.Red * 257u),
+                     static_cast<uint16_t>(colour.Green * 257u),
+                     static_cast<uint16_t>(colour.Blue * 257u), 0xFFFF};
+    }
+  }
+}
+
+void clearRect(const GifImageDesc& desc, Image& canvas) {
+  for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, canvas.height); ++y) {
+    for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, canvas.width); ++x) {
+      canvas.at(x, y) = Rgba16{0, 0, 0, 0};
+    }
+  }
+}
+
+}  // namespace
+
+bool looksLikeGif(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
+                               std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+}
+
+std::vector<Image> animatedGifFrames(const std::vector<uint8_t>& bytes, const std::string& name,
+                                     long long maxPixels) {
+  Source source{&bytes, 0};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, readFromSource, &error));
+  if (!gif) failGif(name, error);
+  const int width = gif->SWidth;
+  const int height = gif->SHeight;
+  // The screen's size is known from the header: check it before any frame is decoded.
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    failInputOutput(name + ": a GIF screen of " + std::to_string(width) + "x" +
+                    std::to_string(height) + "; veldot reads sides of 1 to " +
+                    std::to_string(kMaxPictureSide));
+  }
+  if (DGifSlurp(gif.get()) != GIF_OK) failGif(name, gif->Error);
+  if (gif->ImageCount < 1) failInputOutput(name + ": the GIF holds no frame");
+  const long long total = static_cast<long long>(width) * height * gif->ImageCount;
+  if (total > maxPixels) {
+    failInputOutput(name + ": " + std::to_string(gif->ImageCount) + " frames of " +
+                    std::to_string(width) + "x" + std::to_string(height) + " are more than " +
+                    std::to_string(maxPixels) + " pixels");
+  }
+  std::vector<Image> frames;
+  Image canvas(width, height);
+  for (Rgba16& pixel : canvas.pixels) pixel = Rgba16{0, 0, 0, 0};
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif.get(), i, &control);
+    const Image before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : Image{};
+    drawFrame(*gif, image, canvas);
+    frames.push_back(canvas);
+    if (control.DisposalMode == DISPOSE_BACKGROUND) clearRect(image.ImageDesc, canvas);
+    if (control.DisposalMode == DISPOSE_PREVIOUS) canvas = before;
+  }
+  return frames;
+}
+
+}  // namespace veldot::image

@@ -1,0 +1,182 @@
+// Where an animation goes: an animated GIF or WebP, or a directory of numbered PNG frames.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "gif_animation.h"
+#include "input_failure.h"
+#include "output_file.h"
+#include "png_writer.h"
+#include "veldot_image.h"
+#include "webp_animation.h"
+
+namespace veldot::image {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+// Hundredths of a second a frame is shown at fps frames a second, as GIF counts time.
+int gifDelay(int fps) {
+  return std::max(1, (100 + fps / 2) / fps);
+}
+
+int webpDuration(int fps) {
+  return std::max(1, (1000 + fps / 2) / fps);
+}
+
+class GifFile final : public AnimationFile {
+ public:
+  GifFile(const std::string& path, const AnimationOptions& options)
+      : out_(path), options_(options) {}
+  void begin(int width, int height) override {
+    gif_.emplace(out_, width, height, options_.loopCount);
+  }
+  EncodedFrame encode(const host::Picture& frame) const override {
+    GifFrame encoded = encodeGifFrame(frame, gifDelay(options_.fps));
+    return EncodedFrame{std::move(encoded.bytes), encoded.exact};
+  }
+  void add(const EncodedFrame& frame) override {
+    gif_->add(frame.bytes);
+    approximated_ = approximated_ || !frame.exact;
+  }
+  void commit() override {
+    gif_->finish();
+    out_.commit();
+  }
+
+ private:
+  OutputFile out_;
+  AnimationOptions options_;
+  std::optional<GifAnimation> gif_;
+};
+
+class WebpFile final : public AnimationFile {
+ public:
+  WebpFile(const std::string& path, const AnimationOptions& options)
+      : out_(path), options_(options) {}
+  void begin(int width, int height) override {
+    webp_.emplace(out_, width, height, options_.loopCount);
+  }
+  EncodedFrame encode(const host::Picture& frame) const override {
+    return EncodedFrame{encodeWebpFrame(frame), true};
+  }
+  void add(const EncodedFrame& frame) override {
+    webp_->add(frame.bytes, webpDuration(options_.fps));
+  }
+  void commit() override {
+    webp_->finish();
+    out_.commit();
+  }
+
+ private:
+  OutputFile out_;
+  AnimationOptions options_;
+  std::optional<WebpAnimation> webp_;
+};
+
+// Numbered PNGs written into a fresh directory beside the target, which takes the target's place
+// whole on commit: a run that fails leaves no frames behind, and one that succeeds never mixes
+// its frames with another run's.
+class FrameDirectory final : public AnimationFile {
+ public:
+  FrameDirectory(std::string path, const AnimationOptions& options)
+      : path_(std::move(path)), next_(options.firstIndex) {
+    while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode) || !isEmptyDirectory(path_)) {
+        throw host::Error(host::ErrorKind::kInput,
+                          "cannot write " + path_ +
+                              "/: it exists and is not an empty directory; "
+                              "name a new or empty one");
+      }
+    }
+    temporary_ = path_ + ".part-XXXXXX";
+    if (::mkdtemp(temporary_.data()) == nullptr) {
+      const int error = errno;
+      temporary_.clear();
+      failInputOutput("cannot write " + path_ + "/: " + std::strerror(error));
+    }
+    // mkdtemp makes it private; the frames' directory gets what any new directory would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temporary_.c_str(), 0777 & ~mask);
+  }
+  ~FrameDirectory() override {
+    if (temporary_.empty()) return;
+    for (const std::string& name : written_) ::unlink((temporary_ + "/" + name).c_str());
+    ::rmdir(temporary_.c_str());
+  }
+  void begin(int, int) override {}
+  EncodedFrame encode(const host::Picture& frame) const override {
+    return EncodedFrame{encodePng(frame), true};
+  }
+  void add(const EncodedFrame& frame) override {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", next_++);
+    OutputFile file(temporary_ + "/" + name);
+    file.write(frame.bytes.data(), frame.bytes.size());
+    file.commit();
+    written_.emplace_back(name);
+  }
+  void commit() override {
+    // rename replaces an empty directory, and only an empty one.
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+      failInputOutput("cannot write " + path_ + "/: " + std::strerror(errno));
+    }
+    temporary_.clear();
+  }
+
+ private:
+  static bool isEmptyDirectory(const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string path_;
+  std::string temporary_;
+  std::vector<std::string> written_;
+  int next_;
+};
+
+bool namesDirectory(const std::string& path) {
+  struct stat info {};
+  return endsWith(path, "/") || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+}  // namespace
+
+std::unique_ptr<AnimationFile> createAnimationFile(const std::string& path,
+                                                   const AnimationOptions& options) {
+  if (namesDirectory(path)) return std::make_unique<FrameDirectory>(path, options);
+  const std::string name = lowerCase(path);
+  if (endsWith(name, ".gif")) return std::make_unique<GifFile>(path, options);
+  if (endsWith(name, ".webp")) return std::make_unique<WebpFile>(path, options);
+  throw host::Error(host::ErrorKind::kUsage,
+                    path +
+                        ": an animation is written as .gif, .webp or a directory of PNG "
+                        "frames (a name ending in /)");
+}
+
+}  // namespace veldot::image

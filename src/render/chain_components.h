@@ -1,0 +1,56 @@
+// Which columns of a row end up with one colour, without the chains themselves.
+//
+// The link step only ever merges chains, and each chain ends at its rightmost column, so after
+// the link pass every column takes the colour of the rightmost column joined to it by some pair.
+// That is a union-find question. Here each set is kept under its leftmost column (new columns
+// mostly join from the right, so a set seldom changes its representative and paths stay short),
+// with the set's rightmost column beside it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "frame/work_meter.h"
+
+namespace veldot {
+
+// Every column starts alone, its own representative.
+inline void resetComponents(int16_t* representative, int16_t width) {
+  for (int16_t x = 0; x < width; ++x) representative[x] = x;
+}
+
+// The representative of column's set. Two steps reach it nearly always; the rest of the way
+// halves the path behind it.
+inline int16_t representativeOf(int16_t* representative, int16_t column) {
+  int16_t at = representative[representative[column]];
+  while (representative[at] != at) [[unlikely]] {
+      representative[at] = representative[representative[at]];
+      at = representative[at];
+      countWorkStep();
+    }
+  return at;
+}
+
+// Puts left and right in one set. Written without branches on the sets: joining a set to
+// itself stores what is already there.
+inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
+  const int16_t a = representativeOf(representative, left);
+  const int16_t b = representativeOf(representative, right);
+  const int16_t first = std::min(a, b);
+  representative[std::max(a, b)] = first;
+  representative[left] = first;
+  representative[right] = first;
+}
+
+// Points every column at its set's rightmost column, in rightmost (left to right: a
+// representative lies at or left of its columns, so it is final when they are reached).
+inline void settleComponents(int16_t* representative, int16_t* rightmost, int16_t width) {
+  for (int16_t x = 0; x < width; ++x) {
+    const int16_t first = representative[representative[x]];
+    representative[x] = first;
+    rightmost[first] = x;
+  }
+  for (int16_t x = 0; x < width; ++x) representative[x] = rightmost[representative[x]];
+}
+
+}  // namespace veldot

@@ -1,0 +1,183 @@
+// Pictures that keep their secret and carry their depth: what one eye sees tells no surface from
+// another, doit2 holds no pair of a point one eye cannot see, and method 3's first half strip of
+// depth is as faithful as the rest. Measured with the picture statistics' own decoder and
+// single-view statistics (bench/picture_stats).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hidden_surfaces.h"
+#include "picture_stats/picture_measures.h"
+#include "stereogram.h"
+#include "support/depth_scenes.h"
+#include "veldot_host.h"
+
+namespace {
+
+using veldot::host::Image;
+using veldot::host::Picture;
+using veldot::host::StereogramOptions;
+using veldot::host::StereogramPlan;
+
+// 300 x 180: a box at half nearness and a 10-pixel bar at full nearness, both flat, so that away
+// from their edges every pixel is on one flat surface.
+Image boxAndBar() {
+  Image depth(300, 180);
+  for (int y = 0; y < depth.height; ++y) {
+    for (int x = 0; x < depth.width; ++x) {
+      double nearness = 0;
+      if (y >= 30 && y < 150 && x >= 40 && x < 160) nearness = 0.5;
+      if (y >= 20 && y < 160 && x >= 210 && x < 220) nearness = 1;
+      depth.at(x, y) = scene::grey(nearness);
+    }
+  }
+  return depth;
+}
+
+StereogramOptions optionsFor(const std::string& renderer, std::optional<std::string> oversample) {
+  StereogramOptions options;
+  if (renderer.size() == 1)
+    options.method = renderer;
+  else
+    options.renderer = renderer;
+  options.oversample = std::move(oversample);
+  return options;
+}
+
+// The plain walk along both rays, column by column.
+std::vector<bool> hiddenByRayWalk(const std::vector<int16_t>& levels) {
+  const int count = static_cast<int>(levels.size());
+  std::vector<bool> hidden(levels.size(), false);
+  for (int x = 0; x < count; ++x) {
+    for (int t = 1; t < count; ++t) {
+      const int ray = levels[x] + 2 * t;
+      if ((x - t >= 0 && levels[x - t] >= ray) || (x + t < count && levels[x + t] >= ray)) {
+        hidden[x] = true;
+        break;
+      }
+    }
+  }
+  return hidden;
+}
+
+TEST(HiddenSurfaces, HidesWhatAWalkAlongEitherRayFindsBehindANearerColumn) {
+  const std::vector<std::vector<int16_t>> rows = {
+      {0, 0, 0, 0, 6, 6, 0, 0, 0, 0},  // a near bar: 2 columns hidden each side (6 > 0 + 2t)
+      {0, 0, 5, 0, 0},                 // an odd step: the ray at 4 passes under 5
+      {0, 0, 4, 0, 0},                 // exactly at the ray's level: nothing hidden
+      {3, 3, 3, 3},                    // flat
+      {9, 0, 0, 0, 0, 0, 0, 9},        // near at both ends of the row
+      {}};
+  for (const auto& row : rows) {
+    std::vector<int16_t> levels = row;
+    veldot::host::hideOccludedLevels(levels.data(), static_cast<int>(levels.size()), 20);
+    const std::vector<bool> hidden = hiddenByRayWalk(row);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      EXPECT_EQ(levels[x], hidden[x] ? 20 : row[x]) << "column " << x;
+    }
+  }
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<int16_t> row(1 + random() % 60);
+    for (int16_t& level : row) level = static_cast<int16_t>(random() % 30);
+    std::vector<int16_t> levels = row;
+    veldot::host::hideOccludedLevels(levels.data(), static_cast<int>(levels.size()), 99);
+    const std::vector<bool> hidden = hiddenByRayWalk(row);
+    for (std::size_t x = 0; x < row.size(); ++x) ASSERT_EQ(levels[x] == 99, hidden[x]);
+  }
+}
+
+// The share of pairs held (both pixels alike) among the depth pixels hidden from one eye, and
+// among the others, in a doit2 picture of depth made without oversampling.
+struct PairsHeld {
+  double hidden = 0;
+  double visible = 0;
+};
+
+PairsHeld pairsHeld(const Picture& picture, const std::vector<int16_t>& levels, int depthWidth,
+                    int strip) {
+  long long hiddenPairs = 0, hiddenHeld = 0, visiblePairs = 0, visibleHeld = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::vector<int16_t> row(levels.begin() + static_cast<long>(y) * depthWidth,
+                                   levels.begin() + static_cast<long>(y + 1) * depthWidth);
+    const std::vector<bool> hidden = hiddenByRayWalk(row);
+    for (int x = 0; x < depthWidth; ++x) {
+      // doit2's pair: separation strip - level, odd ones split by the row's parity.
+      const int separation = strip - row[x];
+      const int left = strip + x - (separation + (separation & y & 1)) / 2;
+      const int right = left + separation;
+      if (left < 0 || right >= picture.width) continue;
+      const bool held = picture.at(left, y) == picture.at(right, y);
+      if (hidden[x])
+        ++hiddenPairs, hiddenHeld += held;
+      else
+        ++visiblePairs, visibleHeld += held;
+    }
+  }
+  return {static_cast<double>(hiddenHeld) / hiddenPairs,
+          static_cast<double>(visibleHeld) / visiblePairs};
+}
+
+TEST(HiddenSurfaces, Doit2HoldsEveryVisiblePairAndLeavesHiddenOnesToChance) {
+  const Image depth = boxAndBar();
+  for (const char* setting : {"on", "off"}) {
+    StereogramOptions options = optionsFor("doit2", "1");
+    options.hiddenSurface = setting;
+    const StereogramPlan plan =
+        veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, "box");
+    const Picture picture = veldot::host::renderStereogram(plan, depth);
+    const std::vector<int16_t> levels = veldot::bench::depthLevelsFor(plan, depth);
+    const PairsHeld held = pairsHeld(picture, levels, depth.width, plan.settings.stripWidth);
+    EXPECT_EQ(held.visible, 1.0) << setting;
+    if (std::string(setting) == "on") {
+      // Black and white dots: an unlinked pair is alike about half the time.
+      EXPECT_LT(held.hidden, 0.8);
+    } else {
+      EXPECT_EQ(held.hidden, 1.0);  // the plain renderer links every pair
+    }
+  }
+}
+
+TEST(LeftMargin, MethodThreesFirstHalfStripComesCloseToTheRest) {
+  // Method 3 holds no pair whose left pixel lies in the strip: without the margin the first half
+  // strip of depth is mostly noise.
+  const Image depth = scene::terracesAndRamp();
+  for (const char* oversample : {"1", "2"}) {
+    const StereogramPlan plan = veldot::host::planStereogram(
+        optionsFor("3", oversample), depth.width, depth.height, std::nullopt, "terraces");
+    const auto made = veldot::bench::madeWith(plan, depth);
+    const Picture picture = veldot::host::renderStereogram(plan, depth);
+    EXPECT_EQ(picture.width, plan.settings.stripWidth + depth.width);
+    const auto figures = veldot::bench::measureDecoding(picture, made);
+    const auto plain = veldot::bench::measureDecoding(
+        veldot::host::renderStereogram(depth, plan.settings,
+                                       veldot::host::KeyStrip{plan.dots, std::nullopt}, plan.invert,
+                                       plan.oversample),
+        made);
+    EXPECT_GE(figures.leftBandFaithful, figures.restFaithful - 0.2) << oversample;
+    EXPECT_GE(figures.leftBandFaithful, plain.leftBandFaithful + 0.2) << oversample;
+    EXPECT_GE(figures.faithful, plain.faithful) << oversample;
+  }
+}
+
+TEST(SingleView, FlatSurfacesLookAlikeToOneEyeForEveryRendererAndOversampling) {
+  const Image depth = boxAndBar();
+  for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+    for (const std::optional<std::string>& oversample :
+         {std::optional<std::string>("1"), std::optional<std::string>()}) {
+      const StereogramPlan plan = veldot::host::planStereogram(
+          optionsFor(renderer, oversample), depth.width, depth.height, std::nullopt, "box");
+      const Picture picture = veldot::host::renderStereogram(plan, depth);
+      const auto leak = veldot::bench::measureLeak(picture, veldot::bench::madeWith(plan, depth));
+      const std::string name = std::string(renderer) + " K=" + std::to_string(plan.oversample);
+      // Before the strip was turned, oversampled far planes stood out at 0.2 to 0.3.
+      EXPECT_NEAR(leak.contrast, 0.5, 0.1) << name;
+      EXPECT_NEAR(leak.blended, 0.5, 0.1) << name;
+      EXPECT_NEAR(leak.sameness, 0.5, 0.1) << name;
+    }
+  }
+}
+
+}  // namespace

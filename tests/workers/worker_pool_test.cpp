@@ -1,0 +1,160 @@
+// The worker pool: jobs run in processes of their own and their results come back through shared
+// memory; a failing job or a dying worker ends the pool with one Error, and no worker is left
+// behind in any case.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <set>
+#include <string>
+
+#include "veldot_workers.h"
+
+namespace veldot::workers {
+namespace {
+
+// True when this process has no children left, running or unreaped.
+bool noChildrenLeft() {
+  return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+struct JobResult {
+  int square;
+  pid_t worker;
+};
+
+// Hands out jobs 0..jobs-1 as workers become idle and collects every one.
+std::set<int> runAll(WorkerPool& pool, int jobs) {
+  std::set<int> done;
+  for (int next = 0; next < jobs;) {
+    if (pool.hasIdleWorker()) {
+      pool.start(next++);
+    } else {
+      done.insert(*pool.finished(-1));
+    }
+  }
+  while (auto index = pool.finished(-1)) done.insert(*index);
+  return done;
+}
+
+TEST(WorkerPool, JobsRunInWorkersAndWriteIntoSharedMemory) {
+  constexpr int kJobs = 200;
+  SharedMemory memory(kJobs * sizeof(JobResult));
+  auto* results = reinterpret_cast<JobResult*>(memory.data());
+  int copied = 0;  // a worker's writes outside shared memory stay in the worker
+  WorkerPool pool(4, [&](int index) {
+    results[index] = JobResult{index * index, getpid()};
+    copied = 1;
+  });
+  EXPECT_EQ(pool.size(), 4);
+  const std::set<int> done = runAll(pool, kJobs);
+  pool.close();
+  EXPECT_EQ(done.size(), static_cast<std::size_t>(kJobs));
+  EXPECT_EQ(*done.begin(), 0);
+  EXPECT_EQ(*done.rbegin(), kJobs - 1);
+  std::set<pid_t> workers;
+  for (int i = 0; i < kJobs; ++i) {
+    EXPECT_EQ(results[i].square, i * i) << "job " << i;
+    EXPECT_NE(results[i].worker, getpid());
+    workers.insert(results[i].worker);
+  }
+  EXPECT_LE(workers.size(), 4u);
+  EXPECT_EQ(copied, 0);
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+TEST(WorkerPool, NothingFinishedWhenNoJobRuns) {
+  WorkerPool pool(2, [](int) {});
+  EXPECT_EQ(pool.finished(-1), std::nullopt);
+  pool.start(5);
+  EXPECT_EQ(pool.busyWorkers(), 1);
+  EXPECT_EQ(pool.finished(-1), 5);
+  pool.close();
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+// A job that fails in one of the ways a job can, on job 3 of 8.
+struct FailureCase {
+  const char* name;
+  void (*fail)();
+  host::ErrorKind kind;
+  std::string message;  // what the Error's line holds
+};
+
+void throwUsage() {
+  throw host::Error(host::ErrorKind::kUsage, "--levels must be 1 to 32767");
+}
+void throwInput() {
+  throw host::Error(host::ErrorKind::kInput, "depth.png: truncated after row 700");
+}
+void exitQuietly() {
+  _exit(7);
+}
+void dieOfSignal() {
+  raise(SIGKILL);
+}
+
+class WorkerPoolFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(WorkerPoolFailure, EndsThePoolWithOneErrorAndNoWorkerLeft) {
+  const FailureCase& failure = GetParam();
+  {
+    WorkerPool pool(3, [&](int index) {
+      if (index == 3) failure.fail();
+    });
+    try {
+      runAll(pool, 8);
+      pool.close();
+      FAIL() << "no error";
+    } catch (const host::Error& error) {
+      EXPECT_EQ(error.kind(), failure.kind);
+      EXPECT_NE(std::string(error.what()).find(failure.message), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(noChildrenLeft());
+  }
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, WorkerPoolFailure,
+    testing::Values(
+        FailureCase{"usage", throwUsage, host::ErrorKind::kUsage, "--levels must be 1 to 32767"},
+        FailureCase{"input", throwInput, host::ErrorKind::kInput,
+                    "depth.png: truncated after row 700"},
+        FailureCase{"exit", exitQuietly, host::ErrorKind::kInput, "exited with status 7"},
+        FailureCase{"signal", dieOfSignal, host::ErrorKind::kInput, "killed by signal 9"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(WorkerPool, LackOfMemoryInAJobIsRethrown) {
+  WorkerPool pool(2, [](int) { throw std::bad_alloc(); });
+  pool.start(0);
+  EXPECT_THROW(pool.finished(-1), std::bad_alloc);
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+TEST(WorkerPool, LeftWithoutCloseKillsItsWorkers) {
+  {
+    WorkerPool pool(3, [](int) { pause(); });  // jobs that never end
+    pool.start(0);
+    pool.start(1);
+    EXPECT_EQ(pool.finished(10), std::nullopt);
+  }
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+TEST(WorkerPool, AvailableCoresAreAtLeastOne) {
+  EXPECT_GE(availableCores(), 1);
+}
+
+TEST(SharedMemory, IsZeroedAndEmptyWhenAskedForNothing) {
+  SharedMemory memory(4096);
+  for (std::size_t i = 0; i < memory.size(); ++i) ASSERT_EQ(memory.data()[i], std::byte{0});
+  SharedMemory none(0);
+  EXPECT_EQ(none.data(), nullptr);
+}
+
+}  // namespace
+}  // namespace veldot::workers

@@ -1,0 +1,66 @@
+// veldot in JavaScript: the pipeline's WebAssembly build, the same code the veldot command runs.
+// Pictures are {width, height, pixels}: depth maps, tiles and stereograms to reveal with pixels a
+// Uint16Array of r, g, b, a (0..65535, straight alpha); results with pixels a Uint8ClampedArray
+// of RGBA, ready for a canvas. Options are plain objects of the command's options as typed
+// ({stripWidth: '100', invert: true, ...}); a field left empty takes the command's default.
+import createVeldotModule from './veldot_wasm.mjs';
+
+// A problem the pipeline reports: kind is 'usage' (an option) or 'input' (a picture).
+export class VeldotError extends Error {
+  constructor(message, kind) {
+    super(message);
+    this.kind = kind;
+  }
+}
+
+function checked(result) {
+  if (result.error !== undefined) throw new VeldotError(result.error, result.kind);
+  return result;
+}
+
+// The loaded module. moduleOptions go to Emscripten's factory (e.g. {wasmBinary} where the
+// .wasm file cannot be fetched, as in Node).
+export async function loadVeldot(moduleOptions = {}) {
+  const wasm = await createVeldotModule(moduleOptions);
+  const stereogramFields = wasm.stereogramFields();
+  const revealFields = wasm.revealFields();
+  return {
+    // The options render takes, each {name, flag, kind: 'text' | 'switch'}.
+    stereogramFields,
+    revealFields,
+    // The stereogram of depth, {width, height, pixels, plan}; plan holds every setting as
+    // rendered, defaults resolved. pattern is the key strip's tile, or null for dots.
+    render(depth, options = {}, pattern = null) {
+      return checked(wasm.render(depth, options, pattern));
+    },
+    // The depth picture a stereogram was rendered from.
+    reveal(stereogram, options = {}) {
+      return checked(wasm.reveal(stereogram, options));
+    },
+    // The built-in scene, as `veldot demo` renders it.
+    demo() {
+      return { name: 'demo', ...wasm.demo() };
+    },
+    // The `veldot render` (or, for the unchanged demo scene, `veldot demo`) command that makes
+    // the same picture: depthName and patternName are the files the command reads.
+    commandLine(options, { depthName = null, patternName = null, output = 'stereogram.png' } = {}) {
+      const words = depthName === null ? ['veldot', 'demo'] : ['veldot', 'render', depthName];
+      words.push('-o', output);
+      for (const field of stereogramFields) {
+        const value = options[field.name];
+        if (field.kind === 'switch') {
+          if (value) words.push(field.flag);
+        } else if (value !== undefined && value !== null && String(value).trim() !== '') {
+          words.push(field.flag, String(value).trim());
+        }
+      }
+      if (patternName !== null) words.push('--pattern', patternName);
+      return words.map(shellWord).join(' ');
+    },
+  };
+}
+
+// word quoted for a POSIX shell when it holds anything but plain characters.
+export function shellWord(word) {
+  return /^[A-Za-z0-9_./,:=+-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
+}

@@ -1,0 +1,248 @@
+// The studio's JavaScript face of the pipeline: the same planStereogram, renderStereogram,
+// revealDepth and demoScene the command calls, with options handed over as a plain object of
+// typed text, field by field, and every Error returned as a value the page shows as one line.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "veldot_host.h"
+
+namespace {
+
+using emscripten::val;
+using veldot::host::Error;
+using veldot::host::ErrorKind;
+using veldot::host::Image;
+using veldot::host::Picture;
+using veldot::host::RevealOptions;
+using veldot::host::StereogramOptions;
+
+// One option as the page and the command both name it: a text field or a switch of Options.
+template <typename Options>
+struct OptionField {
+  const char* name;  // the key in the page's options object
+  const char* flag;  // the command's flag
+  std::optional<std::string> Options::*text = nullptr;
+  bool Options::*toggle = nullptr;
+};
+
+// A new option of the command is one line here and one control in the page.
+const OptionField<StereogramOptions> kStereogramFields[] = {
+    {"renderer", "--renderer", &StereogramOptions::renderer},
+    {"method", "--method", &StereogramOptions::method},
+    {"depthDivisor", "--depth-divisor", &StereogramOptions::depthDivisor},
+    {"stripWidth", "--strip-width", &StereogramOptions::stripWidth},
+    {"levels", "--levels", &StereogramOptions::levels},
+    {"dots", "--dots", &StereogramOptions::dots},
+    {"oversample", "--oversample", &StereogramOptions::oversample},
+    {"view", "--view", &StereogramOptions::view},
+    {"invert", "--invert", nullptr, &StereogramOptions::invert},
+    {"guideDots", "--guide-dots", nullptr, &StereogramOptions::guideDots},
+};
+
+const OptionField<RevealOptions> kRevealFields[] = {
+    {"renderer", "--renderer", &RevealOptions::renderer},
+    {"method", "--method", &RevealOptions::method},
+    {"depthDivisor", "--depth-divisor", &RevealOptions::depthDivisor},
+    {"stripWidth", "--strip-width", &RevealOptions::stripWidth},
+    {"levels", "--levels", &RevealOptions::levels},
+    {"oversample", "--oversample", &RevealOptions::oversample},
+    {"view", "--view", &RevealOptions::view},
+};
+
+// The options in object: a field that is missing, null or blank takes its default, as a flag
+// left off the command line does; a switch is on when truthy.
+template <typename Options, std::size_t count>
+Options optionsFrom(const val& object, const OptionField<Options> (&fields)[count]) {
+  Options options;
+  if (object.isUndefined() || object.isNull()) return options;
+  for (const auto& field : fields) {
+    const val value = object[field.name];
+    if (field.toggle != nullptr) {
+      options.*field.toggle = !value.isUndefined() && !value.isNull() && value.as<bool>();
+      continue;
+    }
+    if (value.isUndefined() || value.isNull()) continue;
+    std::string text =
+        value.isString() ? value.as<std::string>() : value.call<std::string>("toString");
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    options.*field.text = std::move(text);
+  }
+  return options;
+}
+
+template <typename Options, std::size_t count>
+val fieldList(const OptionField<Options> (&fields)[count]) {
+  val list = val::array();
+  for (const auto& field : fields) {
+    val entry = val::object();
+    entry.set("name", field.name);
+    entry.set("flag", field.flag);
+    entry.set("kind", field.toggle != nullptr ? "switch" : "text");
+    list.call<void>("push", entry);
+  }
+  return list;
+}
+
+// A picture from the page: {width, height, pixels}, pixels a Uint16Array of r, g, b, a per pixel
+// (0..65535, straight alpha), which is Rgba16's layout exactly.
+Image imageFrom(const val& picture, const std::string& subject) {
+  const double width = picture["width"].as<double>();
+  const double height = picture["height"].as<double>();
+  const val samples = picture["pixels"];
+  if (!(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
+        height <= veldot::host::kMaxPictureSide)) {
+    throw Error(ErrorKind::kInput, subject + ": the picture has no pixels or sides above " +
+                                       std::to_string(veldot::host::kMaxPictureSide));
+  }
+  Image image(static_cast<int>(width), static_cast<int>(height));
+  const std::size_t sampleCount = image.pixels.size() * 4;
+  if (samples["length"].as<double>() != static_cast<double>(sampleCount)) {
+    throw Error(ErrorKind::kInput, subject + ": the pixels do not fill the picture");
+  }
+  val(emscripten::typed_memory_view(sampleCount, reinterpret_cast<uint16_t*>(image.pixels.data())))
+      .call<void>("set", samples);
+  return image;
+}
+
+// picture as {width, height, pixels}, pixels a Uint8ClampedArray of RGBA, opaque, ready for a
+// canvas's ImageData.
+val pictureObject(Picture& picture) {
+  for (uint32_t& pixel : picture.pixels) pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
+  const val bytes = val(emscripten::typed_memory_view(
+      picture.pixels.size() * 4, reinterpret_cast<const uint8_t*>(picture.pixels.data())));
+  val out = val::object();
+  out.set("width", picture.width);
+  out.set("height", picture.height);
+  out.set("pixels", val::global("Uint8ClampedArray").new_(bytes));  // a copy the page owns
+  return out;
+}
+
+const char* rendererName(veldot::host::Renderer renderer) {
+  switch (renderer) {
+    case veldot::host::Renderer::kDoit:
+      return "doit";
+    case veldot::host::Renderer::kDoit2:
+      return "doit2";
+    case veldot::host::Renderer::kRdsgen:
+      return "rdsgen";
+  }
+  return "";
+}
+
+std::string colourText(uint32_t colour) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (uint32_t channel :
+       {veldot::host::redOf(colour), veldot::host::greenOf(colour), veldot::host::blueOf(colour)}) {
+    text += kDigits[channel >> 4];
+    text += kDigits[channel & 0xF];
+  }
+  return text;
+}
+
+// The plan's values, defaults resolved, for the page to show beside the fields left empty.
+val planObject(const veldot::host::StereogramPlan& plan) {
+  val out = val::object();
+  out.set("renderer", rendererName(plan.settings.renderer));
+  out.set("method", plan.settings.method);
+  out.set("depthDivisor", plan.settings.depthDivisor);
+  out.set("stripWidth", plan.settings.stripWidth);
+  out.set("levels", plan.settings.levelCount);
+  out.set("oversample", plan.oversample);
+  out.set("view", plan.view == veldot::host::ViewStyle::kCross ? "cross" : "wall");
+  std::string dots;
+  for (uint32_t colour : plan.dots) dots += (dots.empty() ? "" : ",") + colourText(colour);
+  out.set("dots", dots);
+  out.set("guideDots", plan.guideDots);
+  out.set("width", plan.width());
+  out.set("height", plan.height());
+  return out;
+}
+
+val errorObject(ErrorKind kind, const std::string& message) {
+  val out = val::object();
+  out.set("error", message);
+  out.set("kind", kind == ErrorKind::kUsage ? "usage" : "input");
+  return out;
+}
+
+// Runs work, turning whatever it throws into the error value the page shows.
+template <typename Work>
+val guarded(Work work) {
+  try {
+    return work();
+  } catch (const Error& error) {
+    return errorObject(error.kind(), error.what());
+  } catch (const std::bad_alloc&) {
+    return errorObject(ErrorKind::kInput, "the picture does not fit in the browser's memory");
+  } catch (const std::exception& error) {
+    return errorObject(ErrorKind::kInput, error.what());
+  }
+}
+
+// {picture..., plan} for depth rendered with options; pattern is the key strip's tile or null.
+val render(val depth, val options, val pattern) {
+  return guarded([&] {
+    StereogramOptions typed = optionsFrom(options, kStereogramFields);
+    typed.pattern = !pattern.isNull() && !pattern.isUndefined();
+    veldot::host::checkStereogramOptions(typed);
+    std::optional<Image> tile;
+    if (typed.pattern) tile = imageFrom(pattern, "the pattern tile");
+    const std::string subject =
+        depth["name"].isString() ? depth["name"].as<std::string>() : std::string("the depth map");
+    const Image depthMap = imageFrom(depth, subject);
+    const veldot::host::StereogramPlan plan = veldot::host::planStereogram(
+        typed, depthMap.width, depthMap.height, std::move(tile), subject);
+    Picture picture = veldot::host::renderStereogram(plan, depthMap);
+    val out = pictureObject(picture);
+    out.set("plan", planObject(plan));
+    return out;
+  });
+}
+
+// The depth picture a stereogram was rendered from, as veldot reveal finds it.
+val reveal(val stereogram, val options) {
+  return guarded([&] {
+    const RevealOptions typed = optionsFrom(options, kRevealFields);
+    veldot::host::checkRevealOptions(typed);
+    const std::string subject = stereogram["name"].isString() ? stereogram["name"].as<std::string>()
+                                                              : std::string("the stereogram");
+    Picture depth = veldot::host::revealDepth(imageFrom(stereogram, subject), typed, subject);
+    return pictureObject(depth);
+  });
+}
+
+// The built-in scene as a picture of 16-bit samples, as the demo command renders it.
+val demo() {
+  const Image scene = veldot::host::demoScene();
+  val out = val::object();
+  out.set("width", scene.width);
+  out.set("height", scene.height);
+  const val samples = val(emscripten::typed_memory_view(
+      scene.pixels.size() * 4, reinterpret_cast<const uint16_t*>(scene.pixels.data())));
+  out.set("pixels", val::global("Uint16Array").new_(samples));
+  return out;
+}
+
+val stereogramFields() {
+  return fieldList(kStereogramFields);
+}
+
+val revealFields() {
+  return fieldList(kRevealFields);
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(veldot_studio) {
+  emscripten::function("render", &render);
+  emscripten::function("reveal", &reveal);
+  emscripten::function("demo", &demo);
+  emscripten::function("stereogramFields", &stereogramFields);
+  emscripten::function("revealFields", &revealFields);
+}

@@ -1,0 +1,93 @@
+// A pool of worker processes for hosts that render independent pieces of work at once: the bands
+// of one stereogram, the frames of an animation. The library keeps one state per process and
+// serialises its calls, so parallel work needs processes, not threads: each worker is forked from
+// the host with a copy of everything the host had set up (the library's state, a key strip, a
+// plan), runs the jobs it is handed by index, and writes its results into SharedMemory made
+// before the fork. A job that fails reports the host::Error (or lack of memory) it threw to the
+// parent, which rethrows it; a worker that dies is reported as an input Error. Workers are
+// killed and reaped whenever the pool is left without close(), and die with the parent.
+//
+// Typical use:
+//   workers::SharedMemory results(jobs * bytesPerJob);       // before the pool forks
+//   workers::WorkerPool pool(count, [&](int job) { work(job, results.data()); });
+//   for each job: wait for pool.hasIdleWorker() (pool.finished(-1)), then pool.start(job);
+//   drain pool.finished(-1) until every job is back; pool.close();
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "veldot_host.h"
+
+namespace veldot::workers {
+
+// The CPUs this process may run on (its affinity mask, as taskset sets it), at least 1.
+int availableCores();
+
+// Memory the parent and every worker forked after it was made read and write alike (an
+// anonymous shared mapping), zeroed. Throws std::bad_alloc when it cannot be had.
+class SharedMemory {
+ public:
+  explicit SharedMemory(std::size_t bytes);
+  ~SharedMemory();
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::byte* data_;
+  std::size_t size_;
+};
+
+class WorkerPool {
+ public:
+  // Runs job(index) in a worker for every index handed to start(). The job may throw
+  // host::Error or std::bad_alloc; anything it writes outside SharedMemory stays in its worker.
+  using Job = std::function<void(int index)>;
+
+  // Forks count (1 or more) workers. Throws an input Error when the system will not make them.
+  WorkerPool(int count, Job job);
+  // Kills and reaps every worker still running.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int size() const { return static_cast<int>(workers_.size()); }
+  bool hasIdleWorker() const { return idle_ > 0; }
+  int busyWorkers() const { return size() - idle_; }
+
+  // Hands job index to an idle worker; there must be one.
+  void start(int index);
+
+  // The index of a job that has finished, waiting up to timeoutMs for one (-1: as long as it
+  // takes, while any job runs). Empty when none finished in time or none is running. When the
+  // job failed, or a worker died, every worker is killed and the job's Error (or
+  // std::bad_alloc) is thrown.
+  std::optional<int> finished(int timeoutMs);
+
+  // Lets every worker end, once no job runs, and reaps them; throws an input Error if one did
+  // not end cleanly.
+  void close();
+
+ private:
+  struct Worker {
+    pid_t pid = -1;
+    int socket = -1;  // the parent's end: job indexes out, results back
+    bool busy = false;
+  };
+
+  [[noreturn]] void fail(const host::Error& error);
+  [[noreturn]] void failWorker(Worker& worker);
+  void killAll();
+
+  std::vector<Worker> workers_;
+  int idle_ = 0;
+};
+
+}  // namespace veldot::workers

@@ -1,0 +1,179 @@
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "job_report.h"
+#include "veldot_workers.h"
+#include "worker_loop.h"
+
+namespace veldot::workers {
+
+namespace {
+
+host::Error systemError(const std::string& what) {
+  return host::Error(host::ErrorKind::kInput, what + ": " + std::strerror(errno));
+}
+
+// Waits for pid to end, through interruptions; its status, or -1 when it cannot be had.
+int reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+std::string endOf(int status) {
+  if (status < 0) return "could not be waited for";
+  if (WIFSIGNALED(status)) {
+    return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  }
+  return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(int count, Job job) {
+  const pid_t parent = getpid();
+  workers_.reserve(static_cast<std::size_t>(count));
+  try {
+    for (int i = 0; i < count; ++i) {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw systemError("cannot start a worker process");
+      }
+      const pid_t pid = fork();
+      if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw systemError("cannot start a worker process");
+      }
+      if (pid == 0) {
+        // Only its own socket stays open, so each worker sees its parent hang up.
+        ::close(ends[0]);
+        for (const Worker& earlier : workers_) ::close(earlier.socket);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);  // the parent died before the line above
+        runWorker(ends[1], job);
+      }
+      ::close(ends[1]);
+      workers_.push_back(Worker{pid, ends[0], false});
+      ++idle_;
+    }
+  } catch (...) {
+    killAll();
+    throw;
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  killAll();
+}
+
+void WorkerPool::killAll() {
+  for (Worker& worker : workers_) {
+    if (worker.pid > 0) {
+      kill(worker.pid, SIGKILL);
+      reap(worker.pid);
+      worker.pid = -1;
+    }
+    if (worker.socket >= 0) ::close(worker.socket);
+    worker.socket = -1;
+  }
+  workers_.clear();
+  idle_ = 0;
+}
+
+void WorkerPool::fail(const host::Error& error) {
+  killAll();
+  throw error;
+}
+
+void WorkerPool::failWorker(Worker& worker) {
+  // Its end is known: it has closed its socket, so it has ended or is about to.
+  const int status = reap(worker.pid);
+  worker.pid = -1;
+  fail(host::Error(host::ErrorKind::kInput, "a worker process " + endOf(status)));
+}
+
+void WorkerPool::start(int index) {
+  for (Worker& worker : workers_) {
+    if (worker.busy) continue;
+    const int32_t job = index;
+    ssize_t sent;
+    do {
+      sent = send(worker.socket, &job, sizeof job, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
+    worker.busy = true;
+    --idle_;
+    return;
+  }
+}
+
+std::optional<int> WorkerPool::finished(int timeoutMs) {
+  if (busyWorkers() == 0) return std::nullopt;
+  std::vector<pollfd> sockets;
+  sockets.reserve(workers_.size());
+  for (const Worker& worker : workers_) sockets.push_back(pollfd{worker.socket, POLLIN, 0});
+  int ready;
+  do {
+    ready = poll(sockets.data(), sockets.size(), timeoutMs);
+  } while (ready < 0 && errno == EINTR && timeoutMs < 0);
+  if (ready < 0 && errno != EINTR) fail(systemError("cannot wait for the worker processes"));
+  for (std::size_t i = 0; i < sockets.size() && ready > 0; ++i) {
+    if (sockets[i].revents == 0) continue;
+    Worker& worker = workers_[i];
+    JobReport report;
+    ssize_t got;
+    do {
+      got = recv(worker.socket, &report, sizeof report, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < static_cast<ssize_t>(offsetof(JobReport, message)) || !worker.busy) {
+      failWorker(worker);
+    }
+    report.message[sizeof report.message - 1] = '\0';
+    worker.busy = false;
+    ++idle_;
+    switch (report.outcome) {
+      case JobOutcome::kDone:
+        return report.index;
+      case JobOutcome::kUsageError:
+        fail(host::Error(host::ErrorKind::kUsage, report.message));
+      case JobOutcome::kInputError:
+        fail(host::Error(host::ErrorKind::kInput, report.message));
+      case JobOutcome::kOutOfMemory:
+        killAll();
+        throw std::bad_alloc();
+    }
+    fail(host::Error(host::ErrorKind::kInput, "a worker process sent a report it cannot send"));
+  }
+  return std::nullopt;
+}
+
+void WorkerPool::close() {
+  for (Worker& worker : workers_) {
+    ::close(worker.socket);
+    worker.socket = -1;
+  }
+  std::string failure;
+  for (Worker& worker : workers_) {
+    const int status = reap(worker.pid);
+    worker.pid = -1;
+    if (failure.empty() && status != 0) failure = "a worker process " + endOf(status);
+  }
+  workers_.clear();
+  idle_ = 0;
+  if (!failure.empty()) throw host::Error(host::ErrorKind::kInput, failure);
+}
+
+}  // namespace veldot::workers
