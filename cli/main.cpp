@@ -1,4 +1,4 @@
-// veldot: depth pictures in, single-image random-dot stereogram PNGs out.
+// veldot: depth pictures in, single-image random-dot stereograms out.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>

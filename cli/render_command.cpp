@@ -3,9 +3,11 @@
 
 #include "command.h"
 #include "depth_source_flags.h"
+#include "output_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -13,7 +15,8 @@ namespace {
 
 struct RenderFlags {
   std::optional<std::string> depthPath;
-  std::string output;
+  OutputFlags output;
+  std::optional<std::string> depthRange;
   StereogramFlags stereogram;
   DepthSourceFlags source;
 };
@@ -37,6 +40,9 @@ void render(const RenderFlags& flags) {
   if (flags.depthPath && flags.source.text) {
     throw host::Error(host::ErrorKind::kUsage, "give DEPTH or --text TEXT, not both");
   }
+  image::ReadOptions read;
+  if (flags.depthRange) read.depthRange = image::parseDepthRange(*flags.depthRange);
+  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot render");
   const bool model = !flags.source.text && isModelFile(*flags.depthPath);
   checkDepthSourceFlags(flags.source, model);
   std::unique_ptr<host::DepthRows> depth;
@@ -45,7 +51,7 @@ void render(const RenderFlags& flags) {
     made = imageOf(depthFromSource(flags.depthPath, flags.source));
     depth = std::make_unique<host::ImageRows>(made);
   } else {
-    depth = image::openPicture(*flags.depthPath);
+    depth = image::openPicture(*flags.depthPath, read);
   }
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
@@ -54,9 +60,8 @@ void render(const RenderFlags& flags) {
   const host::StereogramPlan plan =
       host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
                            flags.depthPath ? *flags.depthPath : "the text");
-  image::PngFile out(flags.output);
-  host::renderStereogram(plan, *depth, out);
-  out.commit();
+  workers::renderStereogram(plan, *depth, *out, renderJobs(flags.stereogram));
+  out->commit();
 }
 
 }  // namespace
@@ -65,16 +70,19 @@ Command addRenderCommand(CLI::App& app) {
   auto flags = std::make_shared<RenderFlags>();
   CLI::App* command = app.add_subcommand(
       "render",
-      "Turn a depth picture (PNG or PGM/PPM; brighter is nearer), a 3D model (OBJ, STL, PLY, "
-      "glTF/GLB, OFF) or --text into a stereogram PNG.");
+      "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF or TIFF; brighter is nearer), a 3D "
+      "model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a stereogram.");
   command
       ->add_option_function<std::string>(
           "DEPTH", [flags](const std::string& path) { flags->depthPath = path; },
           "the depth picture or model")
       ->type_name("FILE");
-  command->add_option("-o,--output", flags->output, "the PNG to write")
-      ->type_name("FILE")
-      ->required();
+  addOutputFlags(command, flags->output, "the stereogram");
+  addText(command, "--depth-range", flags->depthRange,
+          "float depth (TIFF, PFM): the samples that are nearest and farthest, e.g. 0.5,10 for "
+          "distances or 10,0.5 for disparities; default: the picture's largest finite sample is "
+          "nearest, its smallest farthest. NaN and infinite samples are always far",
+          "NEAR,FAR");
   addStereogramFlags(command, flags->stereogram);
   addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { render(*flags); }};

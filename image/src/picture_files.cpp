@@ -1,5 +1,9 @@
-#include "atomic_file.h"
+// The picture files of the public header, on the decoders, the PNG encoder and output files.
 #include "image_reader.h"
+#include "output_file.h"
+#include "picture_decoder.h"
+#include "picture_writers.h"
+#include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 
@@ -7,49 +11,101 @@ namespace veldot::image {
 
 namespace {
 
-// A decoded picture handed out a band at a time.
-class DecodedRows final : public host::DepthRows {
+class OutputFileSink final : public PngByteSink {
  public:
-  explicit DecodedRows(host::Image image) : image_(std::move(image)), rows_(image_) {}
-  int width() const override { return image_.width; }
-  int height() const override { return image_.height; }
-  void read(host::Rgba16* rows, int count) override { rows_.read(rows, count); }
+  explicit OutputFileSink(OutputFile& file) : file_(file) {}
+  void write(const uint8_t* bytes, std::size_t count) override { file_.write(bytes, count); }
 
  private:
-  host::Image image_;
-  host::ImageRows rows_;
+  OutputFile& file_;
 };
 
 }  // namespace
 
-host::Image readPicture(const std::string& path) {
-  return readImage(path);
+class PngPictureFile final : public PictureFile {
+ public:
+  explicit PngPictureFile(const std::string& path) : png_(path) {}
+  OutputFormat format() const override { return OutputFormat::kPng; }
+  void begin(int width, int height) override { png_.begin(width, height); }
+  void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
+  void commit() override { png_.commit(); }
+
+ private:
+  PngFile png_;
+};
+
+constexpr int kDefaultJpegQuality = 95;
+
+host::Image readPicture(const std::string& path, const ReadOptions& options) {
+  return readImage(path, options);
 }
 
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
-  return std::make_unique<DecodedRows>(readImage(path));
+std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const ReadOptions& options) {
+  return openDecoder(ByteSource::openFile(path), options);
 }
 
-PngFile::PngFile(std::string path) : path_(std::move(path)) {
-  checkOutput(path_);
+std::unique_ptr<PictureFile> createPngFile(const std::string& path) {
+  return std::make_unique<PngPictureFile>(path);
 }
+
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options) {
+  // What the path names comes first: a directory or a socket is refused as such, whatever its
+  // name would say of a format.
+  checkOutput(path);
+  switch (pictureFormatFor(path, options)) {
+    case OutputFormat::kPng:
+      return createPngFile(path);
+    case OutputFormat::kPpm:
+      return createPnmFile(path, OutputFormat::kPpm);
+    case OutputFormat::kPgm:
+      return createPnmFile(path, OutputFormat::kPgm);
+    case OutputFormat::kPbm:
+      return createPnmFile(path, OutputFormat::kPbm);
+    case OutputFormat::kWebp:
+      return createWebpFile(path);
+    case OutputFormat::kJpeg:
+      break;
+  }
+  return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);
+}
+
+void writePicture(PictureFile& file, const host::Picture& picture) {
+  file.begin(picture.width, picture.height);
+  file.write(picture.pixels.data(), picture.height);
+  file.commit();
+}
+
+struct PngFile::Parts {
+  explicit Parts(std::string path) : file(std::move(path)) {}
+  OutputFile file;
+  PngStream stream;
+};
+
+PngFile::PngFile(std::string path) : parts_(std::make_unique<Parts>(std::move(path))) {}
 
 PngFile::~PngFile() = default;
 
 void PngFile::begin(int width, int height) {
-  rows_.begin(width, height);
+  parts_->stream.begin(width, height);
 }
 
 void PngFile::write(const uint32_t* rows, int count) {
-  rows_.write(rows, count);
+  parts_->stream.write(rows, count);
 }
 
 void PngFile::commit() {
-  writeFileAtomically(path_, encodePng(rows_.picture()));
+  OutputFileSink sink(parts_->file);
+  parts_->stream.finish(sink);
+  parts_->file.commit();
 }
 
 void writePng(const std::string& path, const host::Picture& picture) {
-  writeFileAtomically(path, encodePng(picture));
+  OutputFile file(path);
+  OutputFileSink sink(file);
+  PngPictureRows rows(picture);
+  encodePngRows(picture.width, picture.height, choosePngEncoding(picture), rows, sink);
+  file.commit();
 }
 
 }  // namespace veldot::image

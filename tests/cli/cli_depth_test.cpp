@@ -1,5 +1,5 @@
 // veldot depth and veldot render from models and text, end to end: the depth map the command
-// writes is the library's, sample for sample, as libpng's own decoding reads it back; the
+// writes is the library's, sample for sample, as libpng's own reading gives it back; the
 // stereograms of models and text are made; bad sources and flags are refused with the command's
 // exit codes.
 #include <gtest/gtest.h>
@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "png_reader.h"
-#include "reference/cli.h"
+#include "image/support/libpng_oracle.h"
 #include "support/run_veldot.h"
 #include "support/test_models.h"
 #include "veldot_depth_sources.h"
@@ -23,10 +22,13 @@ class VeldotDepth : public fixture::ScratchTest {
     writeBytes(cube_.name, cube_.bytes);
   }
 
-  // The grey samples of a 16-bit PNG the command wrote, decoded by the tests' plain libpng
-  // reader.
+  // The samples of a 16-bit grey PNG the command wrote, as libpng's own reading gives them.
   veldot::depth::DepthMap written(const std::string& name) {
-    const veldot::host::Image image = reference::decodePng(readBytes(name), name);
+    const std::vector<uint8_t> png = readBytes(name);
+    const oracle::PngHeader header = oracle::readPngHeader(png);
+    EXPECT_EQ(header.bitDepth, 16);
+    EXPECT_EQ(header.colourType, 0);  // grey
+    const veldot::host::Image image = oracle::decodeRgba16(png);
     veldot::depth::DepthMap map{image.width, image.height, {}};
     for (const auto& pixel : image.pixels) {
       EXPECT_TRUE(pixel.r == pixel.g && pixel.g == pixel.b && pixel.a == 0xFFFF);
@@ -74,7 +76,7 @@ TEST_F(VeldotDepth, RendersStereogramsOfModelsAndText) {
                                  "280x120"}}) {
     const fixture::RunResult run = veldot(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const veldot::host::Image out = reference::decodePng(readBytes("out.png"), "out.png");
+    const oracle::PngHeader out = oracle::readPngHeader(readBytes("out.png"));
     EXPECT_EQ(out.width, 280 + 40);
     EXPECT_EQ(out.height, 120);
   }
