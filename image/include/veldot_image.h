@@ -4,6 +4,7 @@
 // input Error, one line naming the file; a name or option that cannot work is a usage Error.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,10 @@ class PngFile final : public host::PictureRows {
 // picture written to path as a PNG, atomically.
 void writePng(const std::string& path, const host::Picture& picture);
 
+// A 16-bit grey PNG of width x height samples (row-major, 0 black .. 65535 white) written to
+// path, atomically: a depth map kept exact.
+void writeGrey16Png(const std::string& path, int width, int height,
+                    const std::vector<uint16_t>& samples);
 // Outputs: a regular file or a new name is replaced whole, atomically (through a symbolic link,
 // its target, in the target's directory); a FIFO, a character device or "-" (standard output)
 // is written through as a stream. Anything else, a read-only file and a missing or unwritable
