@@ -11,8 +11,8 @@
 #include "check.h"
 #include "image_reader.h"
 #include "picture_decoder.h"
-#include "veldot_image.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace {
 
