@@ -1,54 +1,45 @@
-// The command end to end on the demo scene's depth map as a PNG file: reading it, rendering the
-// stereogram with the command's defaults, and writing it as a PNG, each timed on its own by the
-// wall clock (writing waits for the disk), and the whole `veldot render` process. Pixels are the
+// The command end to end on the demo scene's depth map as a PNG file. Its steps, each timed on
+// its own by the wall clock: reading it, rendering the stereogram with the command's defaults in
+// this process, and writing it as a PNG (writing waits for the disk). Then the whole
+// `veldot render` process, started and waited for, with the defaults, --oversample 1 and
+// --method 3, on one job and on every core, then on 2 cores alone (a smaller machine) with 1
+// and 2 jobs; each with its peak memory, the command and its workers together. Pixels are the
 // stereogram's, key strip included (the command renders it oversampled, several times as wide).
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
+#include <vector>
 
 #include "atomic_file.h"
-#include "default_settings.h"
 #include "floor_pass.h"
 #include "image_reader.h"
-#include "oversampling.h"
 #include "png_writer.h"
-#include "render_limits.h"
-#include "stereogram.h"
 #include "support/command_files.h"
 #include "support/counters.h"
 #include "support/cpu_clock.h"
+#include "support/process_run.h"
 #include "support/registry.h"
 #include "support/scene_cache.h"
 #include "support/sizes.h"
-
-extern char** environ;
+#include "veldot_host.h"
+#include "veldot_workers.h"
 
 namespace bench {
 
 namespace {
 
-namespace cli = veldot::host;
-namespace codec = veldot::image;
+namespace host = veldot::host;
+namespace image = veldot::image;
 
-// As `veldot render` does it with its defaults: their settings and oversampling, black and white
-// dots.
-cli::Picture render(const cli::Image& depth) {
-  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
-  cli::checkRenderSettings(settings);
-  const cli::KeyStrip key{{0x00000000u, 0x00FFFFFFu}, std::nullopt};
-  return cli::renderStereogram(depth, settings, key, false,
-                               cli::bestOversample(settings, depth.width));
+host::StereogramPlan defaultPlan(const host::Image& depth) {
+  return host::planStereogram({}, depth.width, depth.height, std::nullopt, "depth.png");
 }
 
 // Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
 // both by the wall clock.
 template <typename Step>
-void runStep(benchmark::State& state, const cli::Image& depth, Step&& step) {
-  const cli::RenderSettings settings = cli::completeSettings({}, depth.width);
-  const BenchWindow& window =
-      sharedScene(SceneKey{Scene::Flat, static_cast<int16_t>(settings.stripWidth + depth.width),
-                           static_cast<int16_t>(depth.height), kStripWidth, 8});
+void runStep(benchmark::State& state, const host::StereogramPlan& plan, Step&& step) {
+  const BenchWindow& window = sharedScene(SceneKey{Scene::Flat, static_cast<int16_t>(plan.width()),
+                                                   static_cast<int16_t>(plan.depthHeight),
+                                                   static_cast<int16_t>(kStripWidth), 8});
   double seconds = 0;
   double floorSeconds = 0;
   for (auto _ : state) {
@@ -57,26 +48,49 @@ void runStep(benchmark::State& state, const cli::Image& depth, Step&& step) {
     benchmark::DoNotOptimize(benchFloorPass(window.hwnd(), window.hdc()));
     const double start = wallSeconds();
     floorSeconds += start - floorStart;
-    step();
-    const double stepSeconds = wallSeconds() - start;
+    const double stepSeconds = step();
     seconds += stepSeconds;
     state.SetIterationTime(stepSeconds);
   }
   reportPixels(state, window.pixelCount(), seconds, floorSeconds);
 }
 
-int runCommand(const std::string& depth, const std::string& output) {
-  std::string program = VELDOT_CLI_PATH;
-  std::string subcommand = "render";
-  std::string option = "-o";
-  std::string in = depth;
-  std::string out = output;
-  char* argv[] = {program.data(), subcommand.data(), in.data(), option.data(), out.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
+template <typename Work>
+double wallTimed(Work&& work) {
+  const double start = wallSeconds();
+  work();
+  return wallSeconds() - start;
+}
+
+struct ProcessCase {
+  const char* name;
+  std::vector<std::string> options;
+};
+const ProcessCase kProcessCases[] = {
+    {"defaults", {}},
+    {"oversample1", {"--oversample", "1"}},
+    {"method3", {"--method", "3"}},
+};
+
+void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jobs) {
+  const std::string where = cpus > 0 ? "/2cores" : "";
+  const std::string name =
+      "command/process/" + size.name() + "/" + options.name + where + "/j" + std::to_string(jobs);
+  registerCase(name, [size, options, cpus, jobs](benchmark::State& state) {
+    const std::string& file = depthMapFile(size.width, size.height);
+    std::vector<std::string> argv = {
+        VELDOT_CLI_PATH,     "render", file, "-o", scratchPath("process.png"), "-j",
+        std::to_string(jobs)};
+    argv.insert(argv.end(), options.options.begin(), options.options.end());
+    const ProcessRun measured = runProcess(argv, cpus, true);
+    if (!measured.succeeded) state.SkipWithError("veldot render failed");
+    runStep(state, defaultPlan(image::readImage(file)), [&] {
+      const ProcessRun run = runProcess(argv, cpus, false);
+      if (!run.succeeded) state.SkipWithError("veldot render failed");
+      return run.seconds;
+    });
+    state.counters["peak_mib"] = measured.peakMebibytes;
+  });
 }
 
 }  // namespace
@@ -86,27 +100,38 @@ void registerCommandBenchmarks() {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
       const std::string& file = depthMapFile(size.width, size.height);
-      runStep(state, codec::readImage(file),
-              [&] { benchmark::DoNotOptimize(codec::readImage(file)); });
+      runStep(state, defaultPlan(image::readImage(file)),
+              [&] { return wallTimed([&] { benchmark::DoNotOptimize(image::readImage(file)); }); });
     });
     registerCase("command/render/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
-      runStep(state, depth, [&] { benchmark::DoNotOptimize(render(depth)); });
-    });
-    registerCase("command/write/" + name, [size](benchmark::State& state) {
-      const cli::Image depth = codec::readImage(depthMapFile(size.width, size.height));
-      const cli::Picture stereogram = render(depth);
-      const std::string output = scratchPath("stereogram.png");
-      runStep(state, depth,
-              [&] { codec::writeFileAtomically(output, codec::encodePng(stereogram)); });
-    });
-    registerCase("command/process/" + name, [size](benchmark::State& state) {
-      const std::string& file = depthMapFile(size.width, size.height);
-      const std::string output = scratchPath("process.png");
-      runStep(state, codec::readImage(file), [&] {
-        if (runCommand(file, output) != 0) state.SkipWithError("veldot render failed");
+      const host::Image depth = image::readImage(depthMapFile(size.width, size.height));
+      const host::StereogramPlan plan = defaultPlan(depth);
+      runStep(state, plan, [&] {
+        return wallTimed([&] { benchmark::DoNotOptimize(host::renderStereogram(plan, depth)); });
       });
     });
+    registerCase("command/write/" + name, [size](benchmark::State& state) {
+      const host::Image depth = image::readImage(depthMapFile(size.width, size.height));
+      const host::StereogramPlan plan = defaultPlan(depth);
+      const host::Picture stereogram = host::renderStereogram(plan, depth);
+      const std::string output = scratchPath("stereogram.png");
+      runStep(state, plan, [&] {
+        return wallTimed([&] { image::writeFileAtomically(output, image::encodePng(stereogram)); });
+      });
+    });
+  }
+  const int cores = veldot::workers::availableCores();
+  for (Size size : kCommandSizes) {
+    for (const ProcessCase& options : kProcessCases) {
+      registerProcessCase(size, options, 0, 1);
+      registerProcessCase(size, options, 0, cores);
+    }
+  }
+  for (Size size : kCommandSizes) {
+    for (const ProcessCase& options : kProcessCases) {
+      registerProcessCase(size, options, 2, 1);
+      registerProcessCase(size, options, 2, 2);
+    }
   }
 }
 

@@ -41,10 +41,6 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
                      "ranges rendered apart add up to the whole")
         ->type_name("FROM:TO");
   }
-  command
-      ->add_option("-j,--jobs", flags.jobs,
-                   "frames rendered at once, each in a process of its own; default: one per core")
-      ->check(CLI::Range(1, 1024));
   command->add_flag("--fresh-dots", flags.freshDots,
                     "new dots in every frame (the same ones on every run); by default every frame "
                     "has the same key strip, so what does not move stands still");
@@ -66,7 +62,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const host::StereogramPlan plan = host::planStereogram(
       options, first.width, first.height, std::move(pattern), frames.name(range.first));
   const int count = range.end - range.first;
-  const int workers = std::min(count, flags.jobs > 0 ? flags.jobs : workers::availableCores());
+  // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
+  const int workers = std::min(count, renderJobs(stereogram));
   const bool progress = ::isatty(STDERR_FILENO) == 1;
 
   // Each frame is rendered and encoded by a worker into a slot of shared memory and added in

@@ -15,10 +15,9 @@ struct AnimationFlags {
   int loop = 0;
   std::string frames;  // FROM:TO, empty for all
   bool freshDots = false;
-  int jobs = 0;  // worker processes; 0: one per core, as many as there are frames at most
 };
 
-// --fps, --loop, -j, --fresh-dots, and with range --frames FROM:TO.
+// --fps, --loop, --fresh-dots, and with range --frames FROM:TO; -j is a stereogram flag.
 void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range);
 
 // Renders frames (a range of them, as flags say) with the stereogram flags into an animation at

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "command.h"
+#include "output_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
@@ -12,18 +13,17 @@ namespace {
 
 struct ApplyFlags {
   std::string input;
-  std::string output;
+  OutputFlags output;
   host::ApplyOptions options;
 };
 
 void apply(const ApplyFlags& flags) {
   host::checkApplyOptions(flags.options);
-  image::checkOutput(flags.output);  // before the work, not after it
+  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot apply");
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
   host::checkApplyPicture(flags.options, rows->width(), rows->height(), flags.input);
   const host::Image picture = host::wholeImage(*rows);
-  image::writePng(flags.output, host::applyInPlace(picture, flags.options, flags.input),
-                  image::PngNote::kStereogram);
+  image::writePicture(*out, host::applyInPlace(picture, flags.options, flags.input));
 }
 
 }  // namespace
@@ -34,12 +34,11 @@ Command addApplyCommand(CLI::App& app) {
       "apply",
       "Run a renderer in place over a picture that holds a key strip at its left and a depth map "
       "in level colours, as the library sees a host's window.");
-  command->add_option("IN", flags->input, "the picture (PNG or PNM)")
+  command->add_option("IN", flags->input, "the picture (any format render reads)")
       ->type_name("FILE")
       ->required();
-  command->add_option("-o,--output", flags->output, "the PNG to write")
-      ->type_name("FILE")
-      ->required();
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
+  addOutputFlags(command, flags->output, "the stereogram");
   command
       ->add_option("--level-colors", flags->options.levelColours,
                    "the colours of levels 0 (far), 1, 2, ... in the picture, e.g. "

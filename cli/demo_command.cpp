@@ -3,16 +3,18 @@
 
 #include "animation_flags.h"
 #include "command.h"
+#include "output_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
 namespace {
 
 struct DemoFlags {
-  std::optional<std::string> output;
+  OutputFlags output;  // no path: stereogram.png, or demo.gif with --frames
   StereogramFlags stereogram;
   int frames = 0;
   AnimationFlags animation;
@@ -35,11 +37,15 @@ class DemoFrames final : public image::FrameSequence {
 void demo(const DemoFlags& flags) {
   if (flags.frames > 0) {
     DemoFrames frames(flags.frames);
-    renderAnimation(frames, flags.stereogram, flags.animation, flags.output.value_or("demo.gif"));
+    renderAnimation(frames, flags.stereogram, flags.animation,
+                    flags.output.path.empty() ? "demo.gif" : flags.output.path);
     return;
   }
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);
+  OutputFlags output = flags.output;
+  if (output.path.empty()) output.path = "stereogram.png";
+  const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot demo");
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
     pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
@@ -48,9 +54,8 @@ void demo(const DemoFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
-  image::PngFile out(flags.output.value_or("stereogram.png"), image::PngNote::kStereogram);
-  host::renderStereogram(plan, depth, out);
-  out.commit();
+  workers::renderStereogram(plan, depth, *out, renderJobs(flags.stereogram));
+  out->commit();
 }
 
 }  // namespace
@@ -59,11 +64,11 @@ Command addDemoCommand(CLI::App& app) {
   auto flags = std::make_shared<DemoFlags>();
   CLI::App* command =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
-  command
-      ->add_option("-o,--output", flags->output,
-                   "the PNG to write (default stereogram.png); with --frames the animation "
-                   "(default demo.gif)")
-      ->type_name("FILE");
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
+  addOutputFlags(command, flags->output,
+                 "the stereogram (default stereogram.png); with --frames the animation (default "
+                 "demo.gif)",
+                 false);
   addStereogramFlags(command, flags->stereogram);
   command
       ->add_option("--frames", flags->frames,

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "command.h"
+#include "output_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
@@ -12,19 +13,19 @@ namespace {
 
 struct RevealFlags {
   std::string input;
-  std::string output;
+  OutputFlags output;
   host::RevealOptions options;
 };
 
 void reveal(const RevealFlags& flags) {
   host::checkRevealOptions(flags.options);
-  image::checkOutput(flags.output);  // before the work, not after it
+  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot reveal");
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
   host::checkRevealPicture(flags.options, rows->width(), rows->height(), flags.input);
   const host::Image stereogram = host::wholeImage(*rows);
   host::RevealOptions options = flags.options;
   options.madeByVeldot = image::carriesStereogramNote(flags.input);
-  image::writePng(flags.output, host::revealDepth(stereogram, options, flags.input));
+  image::writePicture(*out, host::revealDepth(stereogram, options, flags.input));
 }
 
 }  // namespace
@@ -39,12 +40,10 @@ Command addRevealCommand(CLI::App& app) {
       "come back in the renderer's levels: give the options it was rendered with when they were "
       "not the defaults. Any other keeps every column, its separations spread from black to "
       "white.");
-  command->add_option("IN", flags->input, "the stereogram (PNG or PNM)")
+  command->add_option("IN", flags->input, "the stereogram (any format render reads)")
       ->type_name("FILE")
       ->required();
-  command->add_option("-o,--output", flags->output, "the depth PNG to write")
-      ->type_name("FILE")
-      ->required();
+  addOutputFlags(command, flags->output, "the depth picture");
   addText(command, "--strip-width", options.stripWidth,
           "the key strip width it was made with; default: found from its repeats");
   addText(command, "--levels", options.levels,

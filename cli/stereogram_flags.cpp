@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 namespace veldot::cli {
 
@@ -56,9 +57,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
                        "key strip dot colours, e.g. black,white or #ff0000,#00ff00,#0000ff "
                        "(repeat a colour to weight it); default black,white",
                        "LIST");
-  auto* pattern =
-      addText(command, "--pattern", flags.patternPath,
-              "a picture (PNG or PNM) to use as the key strip: a textured stereogram", "TILE");
+  auto* pattern = addText(
+      command, "--pattern", flags.patternPath,
+      "a picture (any format render reads) to use as the key strip: a textured stereogram", "TILE");
   dots->excludes(pattern);
   addText(command, "--oversample", options.oversample,
           "render K times as wide with K times the levels, then average K columns to a pixel: "
@@ -73,6 +74,17 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
   command->add_flag("--guide-dots", options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
   addMaxPixels(command, options.maxPixels);
+  command
+      ->add_option("-j,--jobs", flags.jobs,
+                   "render with up to N processes at once: bands of a picture (fewer for a small "
+                   "one; the picture is the same) or frames of an animation; default: one per "
+                   "available core")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096));
+}
+
+int renderJobs(const StereogramFlags& flags) {
+  return flags.jobs > 0 ? flags.jobs : workers::availableCores();
 }
 
 host::StereogramOptions stereogramOptions(const StereogramFlags& flags) {

@@ -14,6 +14,7 @@ namespace veldot::cli {
 struct StereogramFlags {
   host::StereogramOptions options;
   std::optional<std::string> patternPath;
+  int jobs = 0;  // worker processes; 0: one per available core
 };
 
 // An option whose text goes into target when given; target stays empty otherwise.
@@ -35,6 +36,9 @@ host::Image readPictureWithin(const std::string& path, const std::optional<std::
 
 // Every flag of render and demo.
 void addStereogramFlags(CLI::App* command, StereogramFlags& flags);
+
+// The worker processes to render with: --jobs, or one per core this process may run on.
+int renderJobs(const StereogramFlags& flags);
 
 // flags.options with the pattern flag set from the tile's path.
 host::StereogramOptions stereogramOptions(const StereogramFlags& flags);

@@ -1,51 +1,58 @@
-// libFuzzer target over the veldot command's picture readers: any bytes, told apart by their
-// first bytes as the command does. A reader either gives a picture of the size it says or fails
-// with the command's input/output failure naming the file; anything else is a fault.
+// libFuzzer target over the picture readers (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF), through the
+// streaming decoders the command uses: any bytes, their kind told from the first bytes. A decoder
+// either gives the rows of the size its header says or fails with an input Error naming the file;
+// anything else is a fault. Pictures whose header promises more pixels than kMaxPixels are left
+// undecoded, so one input never takes more than a bounded amount of memory or time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check.h"
-#include "png_reader.h"
-#include "pnm_reader.h"
+#include "image_reader.h"
+#include "picture_decoder.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace {
 
-using veldot::host::Image;
-
 const std::string kName = "input";
+constexpr uint64_t kMaxPixels = 1 << 22;
+constexpr int kBandRows = 16;
 
-void checkPicture(const Image& image, bool netpbm) {
-  FUZZ_CHECK(image.width >= 1 && image.width <= veldot::host::kMaxPictureSide &&
-                 image.height >= 1 && image.height <= veldot::host::kMaxPictureSide,
-             "a %dx%d picture", image.width, image.height);
-  FUZZ_CHECK(image.pixels.size() == size_t(image.width) * size_t(image.height),
-             "%zu pixels for %dx%d", image.pixels.size(), image.width, image.height);
-  if (!netpbm) return;
-  for (const veldot::host::Rgba16& pixel : image.pixels) {
-    FUZZ_CHECK(pixel.a == 0xFFFF, "a Netpbm pixel with alpha %u", pixel.a);
-  }
+void checkFailure(const veldot::host::Error& failure) {
+  const std::string message = failure.what();
+  FUZZ_CHECK(failure.kind() == veldot::host::ErrorKind::kInput, "failure code %d: %s",
+             static_cast<int>(failure.kind()), message.c_str());
+  FUZZ_CHECK(message.rfind(kName + ": ", 0) == 0, "failure not naming the file: %s",
+             message.c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  const bool png = veldot::image::looksLikePng(bytes);
-  const bool netpbm = !png && veldot::image::looksLikePnm(bytes);
-  if (!png && !netpbm) return 0;
   try {
-    checkPicture(
-        png ? veldot::image::decodePng(bytes, kName) : veldot::image::decodePnm(bytes, kName),
-        netpbm);
+    const std::unique_ptr<veldot::image::PictureDecoder> decoder = veldot::image::openDecoder(
+        veldot::image::ByteSource::overMemory(data, size, kName), veldot::image::ReadOptions{});
+    const int width = decoder->width();
+    const int height = decoder->height();
+    FUZZ_CHECK(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
+                   height <= veldot::host::kMaxPictureSide,
+               "a %dx%d picture", width, height);
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) return 0;
+    // Netpbm has no alpha; PFM ("Pf", "PF") marks NaN and infinite samples transparent.
+    const bool netpbm = data[0] == 'P' && data[1] >= '1' && data[1] <= '6';
+    std::vector<veldot::host::Rgba16> band(static_cast<size_t>(width) * kBandRows);
+    for (int y = 0; y < height; y += kBandRows) {
+      const int rows = std::min(kBandRows, height - y);
+      decoder->read(band.data(), rows);
+      if (!netpbm) continue;
+      for (int i = 0; i < rows * width; ++i) {
+        FUZZ_CHECK(band[i].a == 0xFFFF, "a Netpbm pixel with alpha %u", band[i].a);
+      }
+    }
   } catch (const veldot::host::Error& failure) {
-    const std::string message = failure.what();
-    FUZZ_CHECK(failure.kind() == veldot::host::ErrorKind::kInput, "failure code %d: %s",
-               static_cast<int>(failure.kind()), message.c_str());
-    FUZZ_CHECK(message.rfind(kName + ": ", 0) == 0, "failure not naming the file: %s",
-               message.c_str());
+    checkFailure(failure);
   }
   return 0;
 }

@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
-#include "atomic_file.h"
-#include "png_writer.h"
-#include "support/demo_depth.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace bench {
 
@@ -48,15 +47,23 @@ const std::string& depthMapFile(int width, int height) {
   static std::map<std::pair<int, int>, std::string> files;
   auto [file, added] = files.try_emplace({width, height});
   if (added) {
-    const veldot::host::Image depth = stretchedDemoScene(width, height);
-    veldot::host::Picture grey(width, height);
-    for (size_t i = 0; i < grey.pixels.size(); ++i) {
-      const uint32_t value = depth.pixels[i].r >> 8;
-      grey.pixels[i] = veldot::host::rgb(value, value, value);
-    }
+    // Written a row at a time, so a tall picture never stands whole in the benchmark's memory.
+    const veldot::host::Image scene = veldot::host::demoScene();
     file->second =
         scratchPath("depth-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-    veldot::image::writeFileAtomically(file->second, veldot::image::encodePng(grey));
+    veldot::image::PngFile out(file->second);
+    out.begin(width, height);
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+      const int sourceY = static_cast<int>(int64_t{y} * scene.height / height);
+      for (int x = 0; x < width; ++x) {
+        const int sourceX = static_cast<int>(int64_t{x} * scene.width / width);
+        const uint32_t value = scene.at(sourceX, sourceY).r >> 8;
+        row[static_cast<size_t>(x)] = veldot::host::rgb(value, value, value);
+      }
+      out.write(row.data(), 1);
+    }
+    out.commit();
   }
   return file->second;
 }

@@ -6,7 +6,8 @@
 
 namespace bench {
 
-// The depth picture of the demo scene stretched to width x height, as an 8-bit grey PNG file.
+// The depth picture of the demo scene stretched to width x height (nearest pixel), as an 8-bit
+// grey PNG file.
 const std::string& depthMapFile(int width, int height);
 
 // A path in the temporary directory for a file called name.

@@ -15,7 +15,7 @@ struct Size {
 // The renderers' sizes; the row arrays hold 32767 columns.
 inline constexpr Size kRenderSizes[] = {{1500, 1000}, {3000, 2000}, {12000, 4000}};
 // The command's sizes.
-inline constexpr Size kCommandSizes[] = {{1500, 1000}, {6000, 4000}};
+inline constexpr Size kCommandSizes[] = {{1500, 1000}, {3000, 2000}, {6000, 4000}};
 
 // The key strip of every renderer case: wide enough for 64 levels in every renderer.
 inline constexpr int16_t kStripWidth = 128;

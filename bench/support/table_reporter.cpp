@@ -51,6 +51,7 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     row.floorNsPerPixel = counter(run, "floor_ns_px");
     row.timesFloor = counter(run, "x_floor");
     row.pixels = counter(run, "px");
+    row.peakMebibytes = counter(run, "peak_mib");
     std::fprintf(stderr, "  %-44s %9.3f ns/px\n", name.c_str(), row.nsPerPixel);
   }
 }
@@ -68,7 +69,8 @@ TableReporter::Row TableReporter::completed(const std::string& name) const {
 
 void TableReporter::Finalize() {
   std::printf("%s\n", machine_.c_str());
-  std::printf("%-44s %10s %9s %8s %9s\n", "case", "ns/px", "floor", "x floor", "x growth");
+  std::printf("%-44s %10s %9s %8s %9s %9s\n", "case", "ns/px", "floor", "x floor", "x growth",
+              "peak MiB");
   for (const std::string& name : order_) {
     const Row row = completed(name);
     std::printf("%-44s %10.3f", name.c_str(), row.nsPerPixel);
@@ -78,32 +80,47 @@ void TableReporter::Finalize() {
       std::printf(" %9s %8s", "-", "-");
     }
     const std::string smallest = atSmallest(name);
-    if (smallest != name && rows_.count(smallest) != 0) {
-      const Row base = completed(smallest);
-      if (base.timesFloor > 0 && row.timesFloor > 0) {
-        std::printf(" %9.2f", row.timesFloor / base.timesFloor);
-      }
+    const bool growth = smallest != name && rows_.count(smallest) != 0 &&
+                        completed(smallest).timesFloor > 0 && row.timesFloor > 0;
+    if (growth) {
+      std::printf(" %9.2f", row.timesFloor / completed(smallest).timesFloor);
+    } else if (row.peakMebibytes > 0) {
+      std::printf(" %9s", "");
     }
+    if (row.peakMebibytes > 0) std::printf(" %9.1f", row.peakMebibytes);
     std::printf("\n");
   }
   printCommandSummary();
+}
+
+double TableReporter::milliseconds(const std::string& name) const {
+  const auto found = rows_.find(name);
+  return found == rows_.end() ? 0.0 : found->second.nsPerPixel * found->second.pixels * 1e-6;
 }
 
 void TableReporter::printCommandSummary() const {
   for (const std::string& name : order_) {
     if (name.rfind("command/render/", 0) != 0) continue;
     const std::string size = sizeOf(name);
-    const auto milliseconds = [this](const std::string& step) {
-      const auto found = rows_.find(step);
-      return found == rows_.end() ? 0.0 : found->second.nsPerPixel * found->second.pixels * 1e-6;
-    };
     const double read = milliseconds("command/read/" + size);
     const double render = milliseconds(name);
     const double write = milliseconds("command/write/" + size);
-    const double process = milliseconds("command/process/" + size);
-    std::printf(
-        "command %s: read %.1f ms + write %.1f ms = %.2f x render %.1f ms; process %.1f ms\n",
-        size.c_str(), read, write, render > 0 ? (read + write) / render : 0.0, render, process);
+    std::printf("command %s: read %.1f ms + write %.1f ms = %.2f x render %.1f ms\n", size.c_str(),
+                read, write, render > 0 ? (read + write) / render : 0.0, render);
+  }
+  // Each process case on one job beside the same case on the most jobs measured.
+  const std::regex oneJob("command/process/(.*)/j1");
+  for (const std::string& name : order_) {
+    std::smatch match;
+    if (!std::regex_match(name, match, oneJob)) continue;
+    const std::string prefix = "command/process/" + match.str(1) + "/j";
+    for (const std::string& other : order_) {
+      if (other == name || other.rfind(prefix, 0) != 0) continue;
+      const double one = milliseconds(name);
+      const double all = milliseconds(other);
+      std::printf("process %s: 1 job %.1f ms, %s jobs %.1f ms: %.2f x\n", match.str(1).c_str(), one,
+                  other.substr(prefix.size()).c_str(), all, all > 0 ? one / all : 0.0);
+    }
   }
 }
 

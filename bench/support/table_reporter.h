@@ -23,12 +23,15 @@ class TableReporter : public benchmark::BenchmarkReporter {
     double nsPerPixel = 0;
     double floorNsPerPixel = 0;  // 0: no floor measured beside the case
     double timesFloor = 0;
-    double pixels = 0;  // per iteration
+    double pixels = 0;         // per iteration
+    double peakMebibytes = 0;  // 0: not measured
   };
   // The row with its floor and ratio filled in from the floor cases where it had none.
   Row completed(const std::string& name) const;
-  // For each command size: reading and writing against rendering, and the whole process.
+  // For each command size: reading and writing against rendering; for each process case, its
+  // time on one job and on all, and the speed-up.
   void printCommandSummary() const;
+  double milliseconds(const std::string& name) const;
 
   std::string machine_;
   std::vector<std::string> order_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -233,6 +234,44 @@ void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows&
 
 // The same into a picture held whole.
 Picture renderStereogram(const StereogramPlan& plan, const Image& depth);
+
+// The stereogram of a plan cut into bands of rows, each rendered alone from its own depth rows
+// and the key strip: bands may be rendered in any order, in any process that holds a copy made
+// before it started (a forked worker), and come out as the same rows of renderStereogram.
+class StereogramBands {
+ public:
+  // Paints the key strip for the whole height. The depth is cut into at least minBands bands
+  // (as far as bands of 2 rows allow) of at most about 16 MB of window pixels each.
+  explicit StereogramBands(const StereogramPlan& plan, int minBands = 1);
+  ~StereogramBands();
+  StereogramBands(const StereogramBands&) = delete;
+  StereogramBands& operator=(const StereogramBands&) = delete;
+
+  // The depth rows every band but the last holds (even), and how many bands there are.
+  int bandRows() const { return bandRows_; }
+  int bandCount() const { return bandCount_; }
+  int rowsOf(int band) const;
+  int depthWidth() const { return depthWidth_; }
+  int width() const { return width_; }
+  // The window pixels one depth row costs to render, oversampling included: the work.
+  long long workPerRow() const;
+
+  // out.begin with the whole picture's size, then the guide band when the plan has one: what
+  // comes before the first band.
+  void begin(PictureRows& out) const;
+  // Renders band from its depth rows (rowsOf(band) * depthWidth() pixels) into out
+  // (rowsOf(band) * width() pixels).
+  void render(int band, const Rgba16* depth, uint32_t* out);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  int bandRows_;
+  int bandCount_;
+  int depthWidth_;
+  int depthHeight_;
+  int width_;
+};
 
 // The options of veldot apply, as typed.
 struct ApplyOptions {

@@ -39,7 +39,7 @@ RenderSettings callSettings(const RenderSettings& wide, const WindowShaping& sha
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
                            int height, bool invert, int oversample, const WindowShaping& shaping,
-                           std::optional<uint64_t> dotSeed)
+                           std::optional<uint64_t> dotSeed, int minBands)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
       call_(callSettings(wide_, shaping)),
@@ -50,8 +50,11 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       invert_(invert),
       factor_(oversample),
       randomStrip_(paintedRandomStrip(key, settings.stripWidth, height, dotSeed)),
-      levelColours_(levelColourTable(call_.levelCount)) {
-  bandHeight_ = static_cast<int>(std::max(2LL, kBandPixels / windowWidth() / 2 * 2));
+      levelColours_(levelColourTable(call_.levelCount)),
+      levels_(static_cast<std::size_t>(depthWidth)) {
+  const long long largest = std::max(2LL, kBandPixels / windowWidth() / 2 * 2);
+  const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
+  bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
 }
 
 // The band's window: the strip's rows, each dot widened to factor columns so the dots keep their
@@ -62,7 +65,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   const int strip = settings_.stripWidth;
   const int wideStrip = strip * factor_;
   std::vector<uint32_t> patternRow;
-  std::vector<int16_t> levels(static_cast<std::size_t>(depthWidth_));
+  std::vector<int16_t>& levels = levels_;
   std::vector<int16_t> wideLevels(
       shaping_.hideSurfaces ? static_cast<std::size_t>(depthWidth_) * factor_ : 0);
   for (int y = 0; y < rows; ++y) {

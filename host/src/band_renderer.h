@@ -21,16 +21,20 @@ class BandRenderer {
   // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
   // must hold 1 to 32767 colours when there is no pattern. shaping says what the window gets
   // beyond the settings (see WindowShaping). With a dotSeed the dots are drawn by seededStrip
-  // from it instead of by the library.
+  // from it instead of by the library. The height is cut into at least minBands bands where that
+  // leaves them 2 rows or more, for drivers that render bands at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
                bool invert, int oversample, const WindowShaping& shaping = {},
-               std::optional<uint64_t> dotSeed = std::nullopt);
+               std::optional<uint64_t> dotSeed = std::nullopt, int minBands = 1);
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
-  // every band but the last this many): about 16 MB of window pixels, however large the picture.
+  // every band but the last this many): at most about 16 MB of window pixels, however large the
+  // picture.
   int bandHeight() const { return bandHeight_; }
   // The stereogram's width: the strip and the depth map.
   int width() const { return settings_.stripWidth + depthWidth_; }
+  // The window pixels one row of the stereogram renders, oversampling included.
+  long long windowPixelsPerRow() const { return windowWidth(); }
 
   // Renders rows top .. top + rows - 1 of the stereogram from the same rows of the depth map
   // (rows * depthWidth pixels at depth) into out (rows * width() pixels). top must be a
@@ -54,6 +58,7 @@ class BandRenderer {
   int bandHeight_;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
+  std::vector<int16_t> levels_;       // one depth row's levels, reused row after row
   std::optional<HostWindow> window_;  // one window serves every band of its height
 };
 

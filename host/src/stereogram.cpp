@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "band_renderer.h"
-#include "guide_dots.h"
 #include "host_window.h"
 #include "library_calls.h"
 
@@ -37,16 +36,15 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
 }
 
 void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
-  const KeyStrip key{plan.dots, plan.pattern};
-  BandRenderer renderer(
-      plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert, plan.oversample,
-      shapingFor(plan.settings, plan.oversample, plan.hiddenSurface), plan.dotSeed);
-  out.begin(plan.width(), plan.height());
-  if (plan.guideDots) {
-    const Picture band = guideBand(plan.width(), plan.settings.stripWidth);
-    out.write(band.pixels.data(), band.height);
+  StereogramBands bands(plan);
+  bands.begin(out);
+  std::vector<Rgba16> depthRows(static_cast<std::size_t>(bands.bandRows()) * bands.depthWidth());
+  std::vector<uint32_t> rows(static_cast<std::size_t>(bands.bandRows()) * bands.width());
+  for (int band = 0; band < bands.bandCount(); ++band) {
+    depth.read(depthRows.data(), bands.rowsOf(band));
+    bands.render(band, depthRows.data(), rows.data());
+    out.write(rows.data(), bands.rowsOf(band));
   }
-  renderBands(renderer, depth, out);
 }
 
 Picture renderStereogram(const StereogramPlan& plan, const Image& depth) {

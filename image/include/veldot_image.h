@@ -1,9 +1,12 @@
-// Picture files for veldot's hosts: PNG and Netpbm read (the kind told from the first bytes,
-// never the name) and PNG written whole or not at all. Every problem is the pipeline's input
-// Error, one line naming the file.
+// Picture files for veldot's hosts: PNG, Netpbm, JPEG, WebP, GIF, TIFF and PFM read (the kind
+// told from the first bytes, never the name); PNG, Netpbm, WebP and JPEG written, the format
+// following the output's name, whole or not at all. Every problem with a file is the pipeline's
+// input Error, one line naming the file; a name or option that cannot work is a usage Error.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,28 +14,100 @@
 
 namespace veldot::image {
 
-// The picture at path, decoded whole: PNG (any colour type and depth, interlaced or not) or
-// Netpbm (PBM, PGM, PPM, plain or binary).
-host::Image readPicture(const std::string& path);
+// ---- Reading ----------------------------------------------------------------------------------
 
-// The picture at path opened for reading a band of rows at a time: its size is known before
-// any pixel is decoded.
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path);
+// Which float samples are nearest and which farthest: near becomes nearness 65535, far 0, the
+// samples between them in proportion, the samples beyond them clamped. near > far for pictures
+// whose larger values are nearer (disparity, inverse depth), near < far for distances.
+struct DepthRange {
+  double near = 1;
+  double far = 0;
+};
 
-// What a PNG file says of the picture it holds: a stereogram's carries a note (a tEXt chunk,
-// Software "veldot stereogram") by which reveal knows its left strip for a key strip of veldot's.
-enum class PngNote { kNone, kStereogram };
+// "NEAR,FAR", two finite numbers that differ. Throws a usage Error otherwise.
+DepthRange parseDepthRange(const std::string& text);
+
+struct ReadOptions {
+  // For float pictures (TIFF, PFM): without it, the largest finite sample in the picture is the
+  // nearest and the smallest the far plane, as brighter is nearer in integer pictures. NaN and
+  // infinite samples are always the far plane (they arrive transparent, so --invert keeps them
+  // far). Integer samples are nearness as they stand and ignore it.
+  std::optional<DepthRange> depthRange;
+};
+
+// The picture at path ("-" for standard input), decoded whole: PNG (any colour type and depth,
+// interlaced or not), Netpbm (PBM, PGM, PPM, plain or binary; PFM), JPEG (8-bit grey and
+// colour), WebP (the first frame of an animation), GIF (the first frame) or TIFF (8- and 16-bit
+// integer and 32-bit float samples, grey or RGB, strips or tiles).
+host::Image readPicture(const std::string& path, const ReadOptions& options = {});
+
+// The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
+// kind is told from the first bytes and its header read here, so its size is known before any
+// pixel is decoded. PNG, PNM and JPEG rows are decoded as they are read, in memory in proportion
+// to the width (an interlaced PNG, whose every row waits on its last pass, and a progressive
+// JPEG are decoded whole at the first read); WebP, GIF, TIFF and PFM are held as files and
+// decoded whole at the first read. Throws an input Error naming the file when it cannot be
+// opened, is empty, of another kind, or has a bad header; read() throws one when the file turns
+// out truncated or corrupt.
+std::unique_ptr<host::DepthRows> openPicture(const std::string& path,
+                                             const ReadOptions& options = {});
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+enum class OutputFormat { kPng, kPpm, kPgm, kPbm, kWebp, kJpeg };
+
+struct WriteOptions {
+  std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
+  std::optional<std::string> quality;  // JPEG only: 1 to 100; default 95
+  // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
+  // reveal knows its left strip for a key strip of veldot's.
+  bool stereogramNote = false;
+};
 
 // Whether the file at path is a PNG that carries the stereogram note; false for any other file,
 // or one that cannot be read (reading it for its pixels says why).
 bool carriesStereogramNote(const std::string& path);
 
+// The format a picture written to path takes: its extension's (.png, .ppm, .pgm, .pbm, .webp,
+// .jpg, .jpeg, in any case), or options.format for "-" and names without one. Throws a usage
+// Error naming the formats for an extension or format it does not know, for "-" or a name without
+// an extension and no format, for a format other than the extension's, and for a quality that
+// is not 1..100 or is given for a format other than JPEG; an input Error for a path that names
+// a directory (".", "..", a trailing "/").
+OutputFormat pictureFormatFor(const std::string& path, const WriteOptions& options);
+
+// True for the formats whose compression changes pixels (JPEG): fine dots may lose their depth.
+bool isLossy(OutputFormat format);
+
+// A picture file being written, a band of rows at a time. Nothing appears at its path until
+// commit(); one destroyed without it leaves the path as it was.
+class PictureFile : public host::PictureRows {
+ public:
+  virtual OutputFormat format() const = 0;
+  // Finishes the file and puts it in place.
+  virtual void commit() = 0;
+};
+
+// The file for a picture at path, in pictureFormatFor(path, options), checked before any work
+// is done. PNG picks the smallest layout that holds the picture exactly; PPM is 8-bit binary RGB;
+// PGM holds each pixel's luma (Rec. 601), PBM black where that luma is below 128; WebP is
+// lossless; JPEG is baseline 4:4:4 at the quality asked for. Throws as pictureFormatFor does.
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options);
+
+// picture, whole, into file, committed.
+void writePicture(PictureFile& file, const host::Picture& picture);
+
 // A PNG file written as its rows arrive, in the smallest layout that holds the whole picture
-// exactly, with note. Nothing appears at path until commit(); a writer destroyed without it
-// leaves path as it was.
+// exactly, the same bytes as writePng writes. The layout depends on every colour, so rows are
+// kept until commit(): in memory for pictures up to 64 MiB of pixels, else in an unnamed
+// temporary file in $TMPDIR (or /tmp). Nothing appears at path until commit(); a writer destroyed
+// without it leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
-  explicit PngFile(std::string path, PngNote note = PngNote::kNone);
+  // Throws an input Error when path cannot be written. With stereogramNote the file carries the
+  // note WriteOptions describes.
+  explicit PngFile(std::string path, bool stereogramNote = false);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
@@ -43,14 +118,17 @@ class PngFile final : public host::PictureRows {
   void commit();
 
  private:
-  std::string path_;
-  PngNote note_;
-  host::PictureCollector rows_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
-// picture written to path as a PNG with note, atomically.
-void writePng(const std::string& path, const host::Picture& picture, PngNote note = PngNote::kNone);
+// picture written to path as a PNG, atomically.
+void writePng(const std::string& path, const host::Picture& picture);
 
+// A 16-bit grey PNG of width x height samples (row-major, 0 black .. 65535 white) written to
+// path, atomically: a depth map kept exact.
+void writeGrey16Png(const std::string& path, int width, int height,
+                    const std::vector<uint16_t>& samples);
 // Outputs: a regular file or a new name is replaced whole, atomically (through a symbolic link,
 // its target, in the target's directory); a FIFO, a character device or "-" (standard output)
 // is written through as a stream. Anything else, a read-only file and a missing or unwritable

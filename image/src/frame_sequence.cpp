@@ -7,10 +7,11 @@
 
 #include "animated_gif_frames.h"
 #include "animated_webp_frames.h"
-#include "file_bytes.h"
+#include "byte_source.h"
 #include "frame_pattern.h"
 #include "input_failure.h"
 #include "veldot_image.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
@@ -95,7 +96,7 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::vector<std::string>&
       return std::make_unique<FileFrames>(patternFrames(input, *pattern));
     }
   }
-  const std::vector<uint8_t> bytes = readFileBytes(input);
+  const std::vector<uint8_t> bytes = readRest(*ByteSource::openFile(input));
   if (looksLikeGif(bytes)) {
     return std::make_unique<DecodedFrames>(input, animatedGifFrames(bytes, input, maxPixels));
   }

@@ -1,18 +1,20 @@
 #include "image_reader.h"
 
-#include "file_bytes.h"
-#include "input_failure.h"
-#include "png_reader.h"
-#include "pnm_reader.h"
+#include "whole_file_decoder.h"
 
 namespace veldot::image {
 
-Image readImage(const std::string& path) {
-  const std::vector<uint8_t> bytes = readFileBytes(path);
-  if (bytes.empty()) failInputOutput(path + ": the file is empty; expected a PNG or PNM picture");
-  if (looksLikePng(bytes)) return decodePng(bytes, path);
-  if (looksLikePnm(bytes)) return decodePnm(bytes, path);
-  failInputOutput(path + ": not a picture veldot reads; expected PNG or PNM (PBM, PGM, PPM)");
+std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source,
+                                            const ReadOptions& options) {
+  std::unique_ptr<PictureDecoder> decoder = openDecoder(std::move(source));
+  // Only the decoders of whole files read float samples, so only they take the options.
+  if (auto* whole = dynamic_cast<WholeFileDecoder*>(decoder.get())) whole->setReadOptions(options);
+  return decoder;
+}
+
+Image readImage(const std::string& path, const ReadOptions& options) {
+  const std::unique_ptr<PictureDecoder> decoder = openDecoder(ByteSource::openFile(path), options);
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

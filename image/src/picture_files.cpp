@@ -1,8 +1,12 @@
+// The picture files of the public header, on the decoders, the PNG encoder and output files.
 #include <fstream>
 
-#include "atomic_file.h"
 #include "image_reader.h"
+#include "output_file.h"
+#include "picture_decoder.h"
+#include "picture_writers.h"
 #include "png_note.h"
+#include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 
@@ -10,28 +14,100 @@ namespace veldot::image {
 
 namespace {
 
-// A decoded picture handed out a band at a time.
-class DecodedRows final : public host::DepthRows {
+class OutputFileSink final : public PngByteSink {
  public:
-  explicit DecodedRows(host::Image image) : image_(std::move(image)), rows_(image_) {}
-  int width() const override { return image_.width; }
-  int height() const override { return image_.height; }
-  void read(host::Rgba16* rows, int count) override { rows_.read(rows, count); }
+  explicit OutputFileSink(OutputFile& file) : file_(file) {}
+  void write(const uint8_t* bytes, std::size_t count) override { file_.write(bytes, count); }
 
  private:
-  host::Image image_;
-  host::ImageRows rows_;
+  OutputFile& file_;
 };
+
+}  // namespace
+
+class PngPictureFile final : public PictureFile {
+ public:
+  PngPictureFile(const std::string& path, bool stereogramNote) : png_(path, stereogramNote) {}
+  OutputFormat format() const override { return OutputFormat::kPng; }
+  void begin(int width, int height) override { png_.begin(width, height); }
+  void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
+  void commit() override { png_.commit(); }
+
+ private:
+  PngFile png_;
+};
+
+constexpr int kDefaultJpegQuality = 95;
+
+host::Image readPicture(const std::string& path, const ReadOptions& options) {
+  return readImage(path, options);
+}
+
+std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const ReadOptions& options) {
+  return openDecoder(ByteSource::openFile(path), options);
+}
+
+std::unique_ptr<PictureFile> createPngFile(const std::string& path, bool stereogramNote) {
+  return std::make_unique<PngPictureFile>(path, stereogramNote);
+}
 
 // The note lies right after the header: the file's first bytes hold it.
 constexpr std::size_t kNoteWithin = 4096;
 
-std::vector<uint8_t> encodedWith(const host::Picture& picture, PngNote note) {
-  std::vector<uint8_t> png = encodePng(picture);
-  return note == PngNote::kStereogram ? withStereogramNote(std::move(png)) : png;
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options) {
+  // What the path names comes first: a directory or a socket is refused as such, whatever its
+  // name would say of a format.
+  checkOutput(path);
+  switch (pictureFormatFor(path, options)) {
+    case OutputFormat::kPng:
+      return createPngFile(path, options.stereogramNote);
+    case OutputFormat::kPpm:
+      return createPnmFile(path, OutputFormat::kPpm);
+    case OutputFormat::kPgm:
+      return createPnmFile(path, OutputFormat::kPgm);
+    case OutputFormat::kPbm:
+      return createPnmFile(path, OutputFormat::kPbm);
+    case OutputFormat::kWebp:
+      return createWebpFile(path);
+    case OutputFormat::kJpeg:
+      break;
+  }
+  return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);
 }
 
-}  // namespace
+void writePicture(PictureFile& file, const host::Picture& picture) {
+  file.begin(picture.width, picture.height);
+  file.write(picture.pixels.data(), picture.height);
+  file.commit();
+}
+
+struct PngFile::Parts {
+  Parts(std::string path, bool note) : file(std::move(path)), stereogramNote(note) {}
+  OutputFile file;
+  PngStream stream;
+  bool stereogramNote;
+};
+
+PngFile::PngFile(std::string path, bool stereogramNote)
+    : parts_(std::make_unique<Parts>(std::move(path), stereogramNote)) {}
+
+PngFile::~PngFile() = default;
+
+void PngFile::begin(int width, int height) {
+  parts_->stream.begin(width, height);
+}
+
+void PngFile::write(const uint32_t* rows, int count) {
+  parts_->stream.write(rows, count);
+}
+
+void PngFile::commit() {
+  OutputFileSink sink(parts_->file);
+  NotedPngSink noted(sink);
+  parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
+  parts_->file.commit();
+}
 
 bool carriesStereogramNote(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -41,34 +117,12 @@ bool carriesStereogramNote(const std::string& path) {
                            static_cast<std::size_t>(file.gcount()));
 }
 
-host::Image readPicture(const std::string& path) {
-  return readImage(path);
-}
-
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path) {
-  return std::make_unique<DecodedRows>(readImage(path));
-}
-
-PngFile::PngFile(std::string path, PngNote note) : path_(std::move(path)), note_(note) {
-  checkOutput(path_);
-}
-
-PngFile::~PngFile() = default;
-
-void PngFile::begin(int width, int height) {
-  rows_.begin(width, height);
-}
-
-void PngFile::write(const uint32_t* rows, int count) {
-  rows_.write(rows, count);
-}
-
-void PngFile::commit() {
-  writeFileAtomically(path_, encodedWith(rows_.picture(), note_));
-}
-
-void writePng(const std::string& path, const host::Picture& picture, PngNote note) {
-  writeFileAtomically(path, encodedWith(picture, note));
+void writePng(const std::string& path, const host::Picture& picture) {
+  OutputFile file(path);
+  OutputFileSink sink(file);
+  PngPictureRows rows(picture);
+  encodePngRows(picture.width, picture.height, choosePngEncoding(picture), rows, sink);
+  file.commit();
 }
 
 }  // namespace veldot::image

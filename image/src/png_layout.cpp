@@ -10,23 +10,6 @@ namespace {
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
-// The distinct colours in ascending order, or an empty list when there are more than 256.
-std::vector<uint32_t> fewColours(const Picture& picture) {
-  std::vector<uint32_t> colours;
-  ColourSlots met;  // colours known to be in the list
-  for (uint32_t pixel : picture.pixels) {
-    const uint32_t colour = pixel & kRgbMask;
-    ColourSlots::Slot& slot = met[colour];
-    if (slot.colour == colour) continue;
-    slot.colour = colour;
-    const auto place = std::lower_bound(colours.begin(), colours.end(), colour);
-    if (place != colours.end() && *place == colour) continue;
-    if (colours.size() == 256) return {};
-    colours.insert(place, colour);
-  }
-  return colours;
-}
-
 bool isGrey(uint32_t colour) {
   return redOf(colour) == greenOf(colour) && redOf(colour) == blueOf(colour);
 }
@@ -48,9 +31,32 @@ int paletteDepthFor(std::size_t count) {
 
 }  // namespace
 
+void PngColours::add(const uint32_t* pixels, std::size_t count) {
+  for (std::size_t i = 0; i < count && !many_; ++i) {
+    const uint32_t colour = pixels[i] & kRgbMask;
+    ColourSlots::Slot& slot = met_[colour];
+    if (slot.colour == colour) continue;
+    slot.colour = colour;
+    const auto place = std::lower_bound(colours_.begin(), colours_.end(), colour);
+    if (place != colours_.end() && *place == colour) continue;
+    if (colours_.size() == 256) {
+      many_ = true;
+      colours_.clear();
+      return;
+    }
+    colours_.insert(place, colour);
+  }
+}
+
 PngLayout choosePngLayout(const Picture& picture) {
-  std::vector<uint32_t> colours = fewColours(picture);
-  if (colours.empty()) return PngLayout{};
+  PngColours colours;
+  colours.add(picture.pixels.data(), picture.pixels.size());
+  return choosePngLayout(colours);
+}
+
+PngLayout choosePngLayout(const PngColours& gathered) {
+  if (gathered.many() || gathered.ascending().empty()) return PngLayout{};
+  std::vector<uint32_t> colours = gathered.ascending();
   const bool grey = std::all_of(colours.begin(), colours.end(), isGrey);
   const int paletteDepth = paletteDepthFor(colours.size());
   if (grey) {

@@ -24,9 +24,7 @@ void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-}  // namespace
-
-std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png) {
+std::vector<uint8_t> noteChunk() {
   std::vector<uint8_t> chunk;
   appendBigEndian(chunk, static_cast<uint32_t>(kNote.size()));
   for (char c : std::string_view("tEXt")) chunk.push_back(static_cast<uint8_t>(c));
@@ -35,6 +33,25 @@ std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png) {
   const uLong crc =
       crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
   appendBigEndian(chunk, static_cast<uint32_t>(crc));
+  return chunk;
+}
+
+}  // namespace
+
+void NotedPngSink::write(const uint8_t* bytes, std::size_t count) {
+  if (passed_ < kHeaderEnd && passed_ + count >= kHeaderEnd) {
+    const std::size_t header = kHeaderEnd - passed_;
+    sink_.write(bytes, header);
+    const std::vector<uint8_t> chunk = noteChunk();
+    sink_.write(chunk.data(), chunk.size());
+    bytes += header, count -= header, passed_ += header;
+  }
+  if (count > 0) sink_.write(bytes, count);
+  passed_ += count;
+}
+
+std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png) {
+  const std::vector<uint8_t> chunk = noteChunk();
   png.insert(png.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd), chunk.begin(), chunk.end());
   return png;
 }

@@ -7,7 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "png_writer.h"
+
 namespace veldot::image {
+
+// Passes a PNG file's bytes on to sink, with the note added after its header chunk.
+class NotedPngSink final : public PngByteSink {
+ public:
+  explicit NotedPngSink(PngByteSink& sink) : sink_(sink) {}
+  void write(const uint8_t* bytes, std::size_t count) override;
+
+ private:
+  PngByteSink& sink_;
+  std::size_t passed_ = 0;  // bytes passed on, the note's not counted
+};
 
 // png, a complete PNG file from encodePng, with the note added after its header chunk.
 std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png);

@@ -1,6 +1,7 @@
 // libpng reports errors by longjmp. Each function below that arms setjmp creates and modifies
 // no C++ object after arming it, so a jump skips no destructor and leaves nothing indeterminate;
-// the buffers are allocated between the two phases, outside any armed region.
+// buffers are allocated outside any armed region, and the read callback turns a failure of the
+// byte source (a C++ exception) into a libpng error instead of throwing through libpng's frames.
 #include "png_reader.h"
 
 #include <png.h>
@@ -9,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "input_failure.h"
 
@@ -16,16 +18,20 @@ namespace veldot::image {
 
 namespace {
 
+constexpr const char* kKind = "PNG";
+constexpr const char* kEndsEarly = "the file ends early";
+
+// What libpng's callbacks share with the decoder.
 struct Source {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t offset;
-  char message[200];
+  ByteSource* bytes;
+  char message[512];       // libpng's error, or the byte source's
+  bool readFailed;         // the byte source threw: message is the whole line for the user
+  bool endedAtChunkStart;  // the file ended where a chunk header was due
 };
 
 void onError(png_structp png, png_const_charp text) {
   auto* source = static_cast<Source*>(png_get_error_ptr(png));
-  std::snprintf(source->message, sizeof source->message, "%s", text);
+  if (!source->readFailed) std::snprintf(source->message, sizeof source->message, "%s", text);
   png_longjmp(png, 1);
 }
 
@@ -33,9 +39,19 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readFromSource(png_structp png, png_bytep out, std::size_t count) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (source->size - source->offset < count) png_error(png, "the file ends early");
-  std::memcpy(out, source->data + source->offset, count);
-  source->offset += count;
+  std::size_t got = 0;
+  try {
+    got = source->bytes->read(out, count);
+  } catch (const std::exception& failure) {
+    source->readFailed = true;
+    std::snprintf(source->message, sizeof source->message, "%s", failure.what());
+    png_error(png, "read failed");
+  }
+  if (got < count) {
+    source->endedAtChunkStart =
+        got == 0 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR;
+    png_error(png, kEndsEarly);
+  }
 }
 
 struct Header {
@@ -44,6 +60,7 @@ struct Header {
   std::size_t storedRowBytes;  // as filtered and compressed in the file
   std::size_t rowBytes;        // as decoded: into 16-bit RGBA, or as stored for 8-bit rows
   int channels;                // 8-bit rows widened here: 1 to 4 samples per pixel; else 0
+  bool interlaced;
 };
 
 // The common files (8-bit grey or RGB, with or without alpha, not interlaced, no tRNS) are read
@@ -101,20 +118,21 @@ void widenRow(const uint8_t* in, int channels, int width, Rgba16* out) {
 }
 
 // Deflate packs at most 1032 bytes into one, so a file too short to hold its rows even at that
-// ratio is cut off; knowing it before allocating keeps a tiny bad file from taking gigabytes.
-bool tooShortForRows(const Header& header, std::size_t fileSize) {
+// ratio is cut off; knowing it before decoding keeps a tiny bad file from taking long.
+bool tooShortForRows(const Header& header, uint64_t fileSize) {
   const double rawBytes = (static_cast<double>(header.storedRowBytes) + 1) * header.height;
   return rawBytes > 1032.0 * static_cast<double>(fileSize) + 65536.0;
 }
 
-// Phase 1: the header, and the transforms that turn every kind of PNG into 16-bit RGBA.
+// The header, and the transforms that turn every kind of PNG into 16-bit RGBA.
 bool readHeader(png_structp png, png_infop info, Header* header) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // sides are judged below, with a clear word
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // sides are judged after, with a clear word
   png_read_info(png, info);
   header->width = png_get_image_width(png, info);
   header->height = png_get_image_height(png, info);
   header->storedRowBytes = png_get_rowbytes(png, info);
+  header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   if (header->width > kMaxPictureSide || header->height > kMaxPictureSide) return true;
   header->channels = widenedChannels(png, info);
   if (header->channels != 0) {
@@ -136,22 +154,38 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
   return true;
 }
 
-// Phase 2, for rows widened here: each row as stored into stored, then widened into the picture.
-bool readWidenedRows(png_structp png, png_infop info, const Header* header, uint8_t* stored,
-                     Image* image) {
+// count rows, each as stored into stored and then widened into out.
+bool readWidenedRows(png_structp png, const Header* header, uint8_t* stored, Rgba16* out,
+                     int count) {
   if (setjmp(png_jmpbuf(png))) return false;
-  for (int y = 0; y < image->height; ++y) {
+  const int width = static_cast<int>(header->width);
+  for (int y = 0; y < count; ++y) {
     png_read_row(png, stored, nullptr);
-    widenRow(stored, header->channels, image->width, &image->at(0, y));
+    widenRow(stored, header->channels, width, out + static_cast<std::size_t>(y) * width);
   }
-  png_read_end(png, info);
   return true;
 }
 
-// Phase 2: every pass of the picture into rows, then the chunks up to IEND.
-bool readRows(png_structp png, png_infop info, png_bytepp rows) {
+// count rows decoded by libpng's transforms straight into out.
+bool readRows(png_structp png, const Header* header, Rgba16* out, int count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const std::size_t width = header->width;
+  for (int y = 0; y < count; ++y) {
+    png_read_row(png, reinterpret_cast<png_bytep>(out + y * width), nullptr);
+  }
+  return true;
+}
+
+// Every pass of an interlaced picture into rows.
+bool readInterlaced(png_structp png, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
+  return true;
+}
+
+// The chunks after the image data, up to IEND.
+bool readEnd(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_end(png, info);
   return true;
 }
@@ -175,58 +209,93 @@ class ReadStruct {
   png_infop info_ = nullptr;
 };
 
-[[noreturn]] void failTruncated(const std::string& name) {
-  failInputOutput(name + ": truncated PNG: the file ends before the picture does");
-}
+class PngDecoder final : public PictureDecoder {
+ public:
+  explicit PngDecoder(std::unique_ptr<ByteSource> bytes)
+      : bytes_(std::move(bytes)),
+        source_{bytes_.get(), "out of memory", false, false},
+        reader_(&source_) {
+    if (!reader_.ok()) failInputOutput(name() + ": out of memory");
+    const std::optional<uint64_t> fileSize = bytes_->remaining();
+    if (!readHeader(reader_.png(), reader_.info(), &header_)) fail();
+    checkPictureSides(name(), header_.width, header_.height);
+    if (fileSize && tooShortForRows(header_, *fileSize)) failTruncated(name(), kKind);
+    const std::size_t decodedBytes = header_.channels != 0
+                                         ? std::size_t{header_.width} * header_.channels
+                                         : std::size_t{header_.width} * sizeof(Rgba16);
+    if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
+    if (header_.channels != 0) stored_.resize(header_.rowBytes);
+  }
 
-[[noreturn]] void failDecode(const std::string& name, const Source& source) {
-  const bool truncated = std::strcmp(source.message, "the file ends early") == 0 ||
-                         std::strstr(source.message, "Not enough image data") != nullptr;
-  if (truncated) failTruncated(name);
-  failInputOutput(name + ": corrupt PNG (" + source.message + ")");
-}
+  int width() const override { return static_cast<int>(header_.width); }
+  int height() const override { return static_cast<int>(header_.height); }
+  const std::string& name() const override { return bytes_->name(); }
+
+  void read(Rgba16* rows, int count) override {
+    if (header_.interlaced) {
+      if (!whole_) decodeInterlaced();
+      const auto first = whole_->pixels.begin() + static_cast<std::ptrdiff_t>(next_) * width();
+      std::copy(first, first + static_cast<std::ptrdiff_t>(count) * width(), rows);
+    } else {
+      const bool read = header_.channels != 0
+                            ? readWidenedRows(reader_.png(), &header_, stored_.data(), rows, count)
+                            : readRows(reader_.png(), &header_, rows, count);
+      if (!read) fail();
+    }
+    next_ += count;
+    if (next_ == height()) finish();
+  }
+
+ private:
+  // An interlaced file's last pass holds a part of every row, so no row is done before the whole
+  // picture is: it is decoded whole, in memory in proportion to its height.
+  void decodeInterlaced() {
+    whole_.emplace(width(), height());
+    std::vector<png_bytep> rows(header_.height);
+    for (int y = 0; y < height(); ++y) rows[y] = reinterpret_cast<png_bytep>(&whole_->at(0, y));
+    if (!readInterlaced(reader_.png(), rows.data())) fail();
+  }
+
+  // The chunks after the rows. Every pixel is in by now, so a file that ends where the next
+  // chunk (IEND, as a rule) would begin is taken as it is; one that ends inside a chunk, or
+  // holds a bad one, is not.
+  void finish() {
+    if (readEnd(reader_.png(), reader_.info())) return;
+    if (source_.endedAtChunkStart && !source_.readFailed) return;
+    fail();
+  }
+
+  [[noreturn]] void fail() const {
+    if (source_.readFailed) failInputOutput(source_.message);
+    const bool truncated = std::strcmp(source_.message, kEndsEarly) == 0 ||
+                           std::strstr(source_.message, "Not enough image data") != nullptr;
+    if (truncated) failTruncated(name(), kKind);
+    failCorruptQuoting(name(), kKind, source_.message);
+  }
+
+  std::unique_ptr<ByteSource> bytes_;
+  Source source_;
+  ReadStruct reader_;
+  Header header_{};
+  std::vector<uint8_t> stored_;  // one row as stored, for rows widened here
+  std::optional<Image> whole_;   // an interlaced picture, decoded at the first read
+  int next_ = 0;
+};
 
 }  // namespace
 
-bool looksLikePng(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+bool looksLikePng(std::span<const uint8_t> first) {
+  return first.size() >= kPngSignatureSize && png_sig_cmp(first.data(), 0, kPngSignatureSize) == 0;
+}
+
+std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<PngDecoder>(std::move(source));
 }
 
 Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
-  Source source{bytes.data(), bytes.size(), 0, "out of memory"};
-  ReadStruct reader(&source);
-  if (!reader.ok()) failInputOutput(name + ": out of memory");
-  Header header{};
-  if (!readHeader(reader.png(), reader.info(), &header)) failDecode(name, source);
-  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
-    failInputOutput(name + ": the picture is " + std::to_string(header.width) + "x" +
-                    std::to_string(header.height) + " pixels; veldot takes sides up to " +
-                    std::to_string(kMaxPictureSide));
-  }
-  if (tooShortForRows(header, bytes.size())) {
-    failTruncated(name);
-  }
-  const int width = static_cast<int>(header.width);
-  const int height = static_cast<int>(header.height);
-  if (header.channels != 0) {
-    if (header.rowBytes != static_cast<std::size_t>(width) * header.channels) {
-      failInputOutput(name + ": unsupported PNG layout");
-    }
-    Image image(width, height);
-    std::vector<uint8_t> stored(header.rowBytes);
-    if (!readWidenedRows(reader.png(), reader.info(), &header, stored.data(), &image)) {
-      failDecode(name, source);
-    }
-    return image;
-  }
-  if (header.rowBytes != static_cast<std::size_t>(width) * sizeof(Rgba16)) {
-    failInputOutput(name + ": unsupported PNG layout");
-  }
-  Image image(width, height);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&image.at(0, y));
-  if (!readRows(reader.png(), reader.info(), rows.data())) failDecode(name, source);
-  return image;
+  const std::unique_ptr<PictureDecoder> decoder =
+      openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name));
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

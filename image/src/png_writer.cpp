@@ -1,12 +1,13 @@
 // libpng reports errors by longjmp: the function that arms setjmp allocates nothing and changes
-// no C++ object of its own frame afterwards, and the output callback turns a failed allocation
-// into a libpng error instead of throwing through libpng's frames.
+// no C++ object of its own frame afterwards, and whatever the output callback or the row source
+// throws is caught and carried across libpng's frames as a libpng error, then thrown again.
 #include "png_writer.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,15 @@ namespace veldot::image {
 
 namespace {
 
-struct Sink {
-  std::vector<uint8_t>* bytes;
-  bool outOfMemory;
+// What libpng's callbacks and the encoding loop share: the first failure of the sink or of the row
+// source, carried across libpng's frames and thrown again once they are left.
+struct Failure {
+  std::exception_ptr thrown;
+};
+
+struct Output {
+  PngByteSink* sink;
+  Failure* failure;
 };
 
 void onError(png_structp png, png_const_charp) {
@@ -30,12 +37,12 @@ void onError(png_structp png, png_const_charp) {
 void onWarning(png_structp, png_const_charp) {}
 
 void writeToSink(png_structp png, png_bytep data, std::size_t count) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  auto* output = static_cast<Output*>(png_get_io_ptr(png));
   try {
-    sink->bytes->insert(sink->bytes->end(), data, data + count);
-  } catch (const std::bad_alloc&) {
-    sink->outOfMemory = true;
-    png_error(png, "out of memory");
+    output->sink->write(data, count);
+  } catch (...) {
+    output->failure->thrown = std::current_exception();
+    png_error(png, "output failed");
   }
 }
 
@@ -53,14 +60,13 @@ int libpngColourType(PngColourType type) {
   return PNG_COLOR_TYPE_RGB;
 }
 
-// Packs row y of picture into out as the layout stores it: samples of bitDepth bits, most
+// Packs a row of width pixels into out as the layout stores it: samples of bitDepth bits, most
 // significant first, or three bytes per pixel for RGB. samples keeps the samples of the colours
 // met so far.
-void packRow(const Picture& picture, int y, const PngLayout& layout, ColourSlots& samples,
+void packRow(const uint32_t* pixels, int width, const PngLayout& layout, ColourSlots& samples,
              uint8_t* out) {
-  const uint32_t* pixels = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
   if (layout.type == PngColourType::kRgb) {
-    for (int x = 0; x < picture.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       *out++ = static_cast<uint8_t>(redOf(pixels[x]));
       *out++ = static_cast<uint8_t>(greenOf(pixels[x]));
       *out++ = static_cast<uint8_t>(blueOf(pixels[x]));
@@ -70,7 +76,7 @@ void packRow(const Picture& picture, int y, const PngLayout& layout, ColourSlots
   const int depth = layout.bitDepth;
   unsigned accumulator = 0;
   int filled = 0;
-  for (int x = 0; x < picture.width; ++x) {
+  for (int x = 0; x < width; ++x) {
     const uint32_t colour = pixels[x] & 0x00FFFFFFu;
     ColourSlots::Slot& slot = samples[colour];
     if (slot.colour != colour) slot = ColourSlots::Slot{colour, pngSampleOf(colour, layout)};
@@ -86,30 +92,44 @@ void packRow(const Picture& picture, int y, const PngLayout& layout, ColourSlots
 }
 
 struct Encoding {
-  const Picture* picture;
-  const PngLayout* layout;
-  int level;
-  bool filter;
+  int width;
+  int height;
+  const PngEncoding* settings;
   const png_color* palette;
+  PngRowSource* rows;
   uint8_t* row;
   ColourSlots* samples;
+  Failure* failure;
 };
+
+// The next row from the source, or null when it threw (kept in failure).
+const uint32_t* fetchRow(const Encoding* job) {
+  try {
+    return job->rows->nextRow();
+  } catch (...) {
+    job->failure->thrown = std::current_exception();
+    return nullptr;
+  }
+}
 
 bool encode(png_structp png, png_infop info, const Encoding* job) {
   if (setjmp(png_jmpbuf(png))) return false;
-  const PngLayout& layout = *job->layout;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job->picture->width),
-               static_cast<png_uint_32>(job->picture->height), layout.bitDepth,
+  const PngLayout& layout = job->settings->layout;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(job->width),
+               static_cast<png_uint_32>(job->height), layout.bitDepth,
                libpngColourType(layout.type), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (layout.type == PngColourType::kPalette) {
     png_set_PLTE(png, info, job->palette, static_cast<int>(layout.palette.size()));
   }
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, job->filter ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
-  png_set_compression_level(png, job->level);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                 job->settings->filter ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+  png_set_compression_level(png, job->settings->level);
   png_write_info(png, info);
-  for (int y = 0; y < job->picture->height; ++y) {
-    packRow(*job->picture, y, layout, *job->samples, job->row);
+  for (int y = 0; y < job->height; ++y) {
+    const uint32_t* pixels = fetchRow(job);
+    if (pixels == nullptr) png_error(png, "no row");
+    packRow(pixels, job->width, layout, *job->samples, job->row);
     png_write_row(png, job->row);
   }
   png_write_end(png, info);
@@ -138,9 +158,40 @@ class WriteStruct {
 
 namespace {
 
-// The file for picture in layout, at zlib level with or without adaptive row filters.
-std::vector<uint8_t> encodeWith(const Picture& picture, const PngLayout& layout, int level,
-                                bool filter) {
+// Bytes gathered in memory.
+class ByteVectorSink final : public PngByteSink {
+ public:
+  explicit ByteVectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  void write(const uint8_t* bytes, std::size_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+  }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+std::vector<uint8_t> encodeWith(const Picture& picture, const PngEncoding& encoding) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(picture.width) * picture.height / 8 + 1024);
+  ByteVectorSink sink(bytes);
+  PngPictureRows rows(picture);
+  encodePngRows(picture.width, picture.height, encoding, rows, sink);
+  return bytes;
+}
+
+constexpr int kTrialRows = 32;
+
+// Whether adaptive filtering makes 8-bit rows smaller, judged on the trial band.
+bool filtersPay(const Picture& band, const PngLayout& layout, int level) {
+  return encodeWith(band, PngEncoding{layout, level, true}).size() <
+         encodeWith(band, PngEncoding{layout, level, false}).size();
+}
+
+}  // namespace
+
+void encodePngRows(int width, int height, const PngEncoding& encoding, PngRowSource& rows,
+                   PngByteSink& sink) {
+  const PngLayout& layout = encoding.layout;
   std::vector<png_color> palette;
   for (uint32_t colour : layout.palette) {
     palette.push_back(png_color{static_cast<png_byte>(redOf(colour)),
@@ -149,50 +200,51 @@ std::vector<uint8_t> encodeWith(const Picture& picture, const PngLayout& layout,
   }
   const int samplesPerPixel = layout.type == PngColourType::kRgb ? 3 : 1;
   std::vector<uint8_t> row(
-      (static_cast<std::size_t>(picture.width) * samplesPerPixel * layout.bitDepth + 7) / 8);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(row.size() * static_cast<std::size_t>(picture.height) / 4 + 1024);
+      (static_cast<std::size_t>(width) * samplesPerPixel * layout.bitDepth + 7) / 8);
 
   WriteStruct writer;
   if (!writer.ok()) throw std::bad_alloc();
-  Sink sink{&bytes, false};
-  png_set_write_fn(writer.png(), &sink, writeToSink, flushSink);
+  Failure failure;
+  Output output{&sink, &failure};
+  png_set_write_fn(writer.png(), &output, writeToSink, flushSink);
   ColourSlots samples;
-  const Encoding job{&picture, &layout, level, filter, palette.data(), row.data(), &samples};
+  const Encoding job{width, height,     &encoding, palette.data(),
+                     &rows, row.data(), &samples,  &failure};
   if (!encode(writer.png(), writer.info(), &job)) {
-    if (sink.outOfMemory) throw std::bad_alloc();
-    throw std::logic_error("libpng refused a " + std::to_string(picture.width) + "x" +
-                           std::to_string(picture.height) + " picture");
+    if (failure.thrown) std::rethrow_exception(failure.thrown);
+    throw std::logic_error("libpng refused a " + std::to_string(width) + "x" +
+                           std::to_string(height) + " picture");
   }
-  return bytes;
 }
 
-constexpr int kTrialRows = 32;
-
-// Whether adaptive filtering makes 8-bit rows smaller, judged on a band of rows from the middle
-// of the picture (its top may be a band of guide dots).
-bool filtersPay(const Picture& picture, const PngLayout& layout, int level) {
-  const int rows = std::min(picture.height, kTrialRows);
-  Picture band(picture.width, rows);
-  const auto first = picture.pixels.begin() +
-                     static_cast<std::ptrdiff_t>((picture.height - rows) / 2) * picture.width;
-  std::copy(first, first + static_cast<std::ptrdiff_t>(band.pixels.size()), band.pixels.begin());
-  return encodeWith(band, layout, level, true).size() <
-         encodeWith(band, layout, level, false).size();
+TrialRows pngTrialRows(int height) {
+  const int count = std::min(height, kTrialRows);
+  return TrialRows{(height - count) / 2, count};
 }
 
-}  // namespace
-
-std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& options) {
-  const PngLayout layout = choosePngLayout(picture);
+PngEncoding choosePngEncoding(PngLayout layout, const Picture& trialRows,
+                              const PngWriteOptions& options) {
   // Palette and sub-byte rows are never filtered: filters gain nothing on them.
   const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
-  if (!deep) return encodeWith(picture, layout, options.compressionLevel, false);
-  const bool filter = options.tryFilters ? filtersPay(picture, layout, options.deepCompressionLevel)
-                                         : options.filterRows;
-  return encodeWith(picture, layout,
-                    filter ? options.filteredCompressionLevel : options.deepCompressionLevel,
-                    filter);
+  if (!deep) return PngEncoding{std::move(layout), options.compressionLevel, false};
+  const bool filter = options.tryFilters
+                          ? filtersPay(trialRows, layout, options.deepCompressionLevel)
+                          : options.filterRows;
+  const int level = filter ? options.filteredCompressionLevel : options.deepCompressionLevel;
+  return PngEncoding{std::move(layout), level, filter};
+}
+
+PngEncoding choosePngEncoding(const Picture& picture, const PngWriteOptions& options) {
+  const TrialRows trial = pngTrialRows(picture.height);
+  Picture band(picture.width, trial.count);
+  const auto first =
+      picture.pixels.begin() + static_cast<std::ptrdiff_t>(trial.first) * picture.width;
+  std::copy(first, first + static_cast<std::ptrdiff_t>(band.pixels.size()), band.pixels.begin());
+  return choosePngEncoding(choosePngLayout(picture), band, options);
+}
+
+std::vector<uint8_t> encodePng(const Picture& picture, const PngWriteOptions& options) {
+  return encodeWith(picture, choosePngEncoding(picture, options));
 }
 
 }  // namespace veldot::image

@@ -1,10 +1,13 @@
-// PNG encoding of finished pictures, in the smallest layout that holds them exactly.
+// PNG encoding of finished pictures, in the smallest layout that holds them exactly: whole
+// pictures at once, or rows handed over one by one once the layout is known (see PngStream).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "picture_types.h"
+#include "png_layout.h"
 
 namespace veldot::image {
 
@@ -25,6 +28,62 @@ struct PngWriteOptions {
   bool tryFilters = true;            // ...unless a trial decides: filtered when that is smaller
   int filteredCompressionLevel = 6;  // zlib 0..9, for those rows filtered
 };
+
+// Where an encoder's bytes go, as they come. write may throw; the encoder passes it on.
+class PngByteSink {
+ public:
+  virtual ~PngByteSink() = default;
+  virtual void write(const uint8_t* bytes, std::size_t count) = 0;
+};
+
+// A picture's rows, handed to an encoder one after the other, top to bottom. nextRow may throw;
+// the encoder passes it on.
+class PngRowSource {
+ public:
+  virtual ~PngRowSource() = default;
+  // The next row's pixels (0x00BBGGRR, high byte ignored), valid until the next call.
+  virtual const uint32_t* nextRow() = 0;
+};
+
+// How a picture is encoded: its layout, the zlib level, and whether 8-bit rows are filtered.
+struct PngEncoding {
+  PngLayout layout;
+  int level = 4;
+  bool filter = false;
+};
+
+// Which rows of a picture of height rows the trial of filters looks at: a band from the middle
+// (the top may be a band of guide dots).
+struct TrialRows {
+  int first;
+  int count;
+};
+TrialRows pngTrialRows(int height);
+
+// The encoding of a picture in layout, whose rows trialRows (see pngTrialRows) hold.
+PngEncoding choosePngEncoding(PngLayout layout, const Picture& trialRows,
+                              const PngWriteOptions& options = {});
+
+// The encoding of picture, held whole: its layout, and the trial on its middle rows.
+PngEncoding choosePngEncoding(const Picture& picture, const PngWriteOptions& options = {});
+
+// The rows of a picture held whole.
+class PngPictureRows final : public PngRowSource {
+ public:
+  explicit PngPictureRows(const Picture& picture) : picture_(picture) {}
+  const uint32_t* nextRow() override {
+    return &picture_.pixels[static_cast<std::size_t>(next_++) * picture_.width];
+  }
+
+ private:
+  const Picture& picture_;
+  int next_ = 0;
+};
+
+// The PNG file of a width x height picture whose rows come from rows, in encoding, into sink.
+// Throws std::bad_alloc when memory runs out, and whatever rows or sink throw.
+void encodePngRows(int width, int height, const PngEncoding& encoding, PngRowSource& rows,
+                   PngByteSink& sink);
 
 // The complete PNG file for picture (see choosePngLayout for the layout). The picture must have
 // at least one pixel and sides libpng accepts. Throws std::bad_alloc when memory runs out.

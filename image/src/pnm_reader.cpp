@@ -1,7 +1,6 @@
 #include "pnm_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "input_failure.h"
 
@@ -9,17 +8,22 @@ namespace veldot::image {
 
 namespace {
 
-class PnmParser {
- public:
-  PnmParser(const std::vector<uint8_t>& bytes, const std::string& name)
-      : bytes_(bytes), name_(name) {}
+constexpr const char* kKind = "PNM";
 
-  Image parse() {
-    const char kind = static_cast<char>(bytes_[1]);
-    offset_ = 2;
-    const bool bitmap = kind == '1' || kind == '4';
-    const bool colour = kind == '3' || kind == '6';
-    const bool plain = kind <= '3';
+bool isSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+class PnmDecoder final : public PictureDecoder {
+ public:
+  explicit PnmDecoder(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {
+    source_->get();
+    kind_ = static_cast<char>(source_->get());
+    const bool bitmap = kind_ == '1' || kind_ == '4';
     const long width = headerNumber("width");
     const long height = headerNumber("height");
     const long maxval = bitmap ? 1 : headerNumber("maxval");
@@ -27,85 +31,91 @@ class PnmParser {
       fail("the picture has no pixels (" + std::to_string(width) + "x" + std::to_string(height) +
            ")");
     }
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
-      failInputOutput(name_ + ": the picture is " + std::to_string(width) + "x" +
-                      std::to_string(height) + " pixels; veldot takes sides up to " +
-                      std::to_string(kMaxPictureSide));
-    }
+    checkPictureSides(name(), static_cast<uint64_t>(width), static_cast<uint64_t>(height));
     if (maxval < 1 || maxval > 65535) {
       fail("maxval " + std::to_string(maxval) + " is outside 1..65535");
     }
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
     maxval_ = static_cast<uint32_t>(maxval);
-    if (!plain) {
+    if (!plain()) {
       // A comment right after maxval runs to its line end, which then ends the header.
-      while (!atEnd() && peek() == '#') {
-        while (!atEnd() && peek() != '\n' && peek() != '\r') ++offset_;
+      while (source_->peekByte() == '#') skipComment();
+      source_->get();  // the single whitespace byte that ends a binary header
+    }
+    const std::optional<uint64_t> rasterBytes = source_->remaining();
+    if (rasterBytes && *rasterBytes < leastRasterBytes()) {
+      failTruncated(name(), kKind);  // found before any row is decoded
+    }
+    if (!bitmap) {
+      scaled_.resize(maxval_ + 1);
+      for (uint32_t v = 0; v <= maxval_; ++v) {
+        scaled_[v] = static_cast<uint16_t>((v * 65535u + maxval_ / 2) / maxval_);
       }
-      ++offset_;  // the single whitespace byte that ends a binary header
     }
-    if (bytes_.size() - std::min(offset_, bytes_.size()) < leastRasterBytes(width, height, kind)) {
-      failShort();  // found before the picture's memory is taken
-    }
+    if (!plain()) stored_.resize(storedRowBytes());
+  }
 
-    Image image(static_cast<int>(width), static_cast<int>(height));
-    for (int y = 0; y < image.height; ++y) {
-      if (bitmap && !plain) bitsLeft_ = 0;  // binary PBM rows start on a byte boundary
-      for (int x = 0; x < image.width; ++x) {
-        Rgba16& pixel = image.at(x, y);
-        if (bitmap) {
-          const uint16_t level = (plain ? plainSample() : packedBit()) != 0 ? 0 : 0xFFFF;
-          pixel = Rgba16{level, level, level, 0xFFFF};
-        } else if (colour) {
-          const uint16_t r = sample(plain), g = sample(plain), b = sample(plain);
-          pixel = Rgba16{r, g, b, 0xFFFF};
-        } else {
-          const uint16_t level = sample(plain);
-          pixel = Rgba16{level, level, level, 0xFFFF};
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  const std::string& name() const override { return source_->name(); }
+
+  void read(Rgba16* rows, int count) override {
+    for (int y = 0; y < count; ++y) {
+      Rgba16* row = rows + static_cast<std::size_t>(y) * width_;
+      if (plain()) {
+        readPlainRow(row);
+      } else {
+        if (source_->read(stored_.data(), stored_.size()) < stored_.size()) {
+          failTruncated(name(), kKind);
         }
+        readBinaryRow(row);
       }
     }
-    return image;
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const {
-    failInputOutput(name_ + ": corrupt PNM: " + what);
-  }
-  [[noreturn]] void failShort() const {
-    failInputOutput(name_ + ": truncated PNM: the file ends before the picture does");
+  bool plain() const { return kind_ <= '3'; }
+  int channels() const { return kind_ == '3' || kind_ == '6' ? 3 : 1; }
+  std::size_t sampleBytes() const { return maxval_ > 255 ? 2 : 1; }
+
+  std::size_t storedRowBytes() const {
+    if (kind_ == '4') return (static_cast<std::size_t>(width_) + 7) / 8;
+    return static_cast<std::size_t>(width_) * channels() * sampleBytes();
   }
 
   // What the raster needs at the least: its size in binary files; in plain ones a digit per
   // sample, and a separator too where samples are numbers.
-  std::size_t leastRasterBytes(long width, long height, char kind) const {
-    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t sampleBytes = maxval_ > 255 ? 2 : 1;
-    switch (kind) {
+  uint64_t leastRasterBytes() const {
+    const uint64_t pixels = static_cast<uint64_t>(width_) * static_cast<uint64_t>(height_);
+    switch (kind_) {
       case '1':
         return pixels;
       case '2':
         return pixels * 2 - 1;
       case '3':
         return pixels * 6 - 1;
-      case '4':
-        return static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height);
-      case '5':
-        return pixels * sampleBytes;
       default:
-        return pixels * 3 * sampleBytes;
+        return storedRowBytes() * static_cast<uint64_t>(height_);
     }
   }
 
-  bool atEnd() const { return offset_ >= bytes_.size(); }
-  int peek() const { return bytes_[offset_]; }
+  [[noreturn]] void fail(const std::string& what) const { failCorrupt(name(), kKind, what); }
+
+  void skipComment() {
+    for (int c = source_->peekByte(); c != -1 && c != '\n' && c != '\r'; c = source_->peekByte()) {
+      source_->get();
+    }
+  }
 
   // Skips whitespace and # comments, which run to the end of the line.
   void skipSpace() {
-    while (!atEnd()) {
-      if (peek() == '#') {
-        while (!atEnd() && peek() != '\n' && peek() != '\r') ++offset_;
-      } else if (std::isspace(peek()) != 0) {
-        ++offset_;
+    for (;;) {
+      const int c = source_->peekByte();
+      if (c == '#') {
+        skipComment();
+      } else if (isSpace(c)) {
+        source_->get();
       } else {
         return;
       }
@@ -114,77 +124,112 @@ class PnmParser {
 
   long decimal(const char* what) {
     skipSpace();
-    if (atEnd()) failShort();
-    if (std::isdigit(peek()) == 0) fail(std::string("expected a number for ") + what);
+    int c = source_->peekByte();
+    if (c == -1) failTruncated(name(), kKind);
+    if (!isDigit(c)) fail(std::string("expected a number for ") + what);
     long value = 0;
-    while (!atEnd() && std::isdigit(peek()) != 0) {
-      value = value * 10 + (peek() - '0');
+    for (; isDigit(c); c = source_->peekByte()) {
+      value = value * 10 + (c - '0');
       if (value > 1'000'000) fail(std::string(what) + " is out of range");
-      ++offset_;
+      source_->get();
     }
     return value;
   }
 
   long headerNumber(const char* what) {
     const long value = decimal(what);
-    if (!atEnd() && std::isspace(peek()) == 0 && peek() != '#') {
+    const int c = source_->peekByte();
+    if (c != -1 && !isSpace(c) && c != '#') {
       fail(std::string("expected whitespace after the ") + what);
     }
     return value;
   }
 
-  uint32_t plainSample() {
+  // A plain PBM's pixel: a digit of its own, whether or not whitespace follows.
+  uint16_t plainBit() {
     skipSpace();
-    if (atEnd()) failShort();
-    if (maxval_ == 1 && (peek() == '0' || peek() == '1')) {
-      return static_cast<uint32_t>(bytes_[offset_++] - '0');  // PBM digits may run together
+    const int c = source_->peekByte();
+    if (c == '0' || c == '1') {
+      source_->get();
+      return c == '1' ? 0 : 0xFFFF;
     }
-    return static_cast<uint32_t>(decimal("a sample"));
+    const long value = decimal("a sample");  // a number, but not a bit
+    fail("sample " + std::to_string(value) + " is above maxval 1");
   }
 
-  uint32_t binarySample() {
-    const std::size_t width = maxval_ > 255 ? 2 : 1;
-    if (bytes_.size() - offset_ < width) failShort();
-    uint32_t value = bytes_[offset_];
-    if (width == 2) value = value << 8 | bytes_[offset_ + 1];
-    offset_ += width;
-    return value;
-  }
-
-  uint32_t packedBit() {
-    if (bitsLeft_ == 0) {
-      if (atEnd()) failShort();
-      bits_ = bytes_[offset_++];
-      bitsLeft_ = 8;
-    }
-    --bitsLeft_;
-    return (bits_ >> bitsLeft_) & 1u;
-  }
-
-  uint16_t sample(bool plain) {
-    const uint32_t value = plain ? plainSample() : binarySample();
+  uint16_t checked(uint32_t value) const {
     if (value > maxval_) {
       fail("sample " + std::to_string(value) + " is above maxval " + std::to_string(maxval_));
     }
-    return static_cast<uint16_t>((value * 65535u + maxval_ / 2) / maxval_);
+    return scaled_[value];
   }
 
-  const std::vector<uint8_t>& bytes_;
-  const std::string& name_;
-  std::size_t offset_ = 0;
+  void readPlainRow(Rgba16* row) {
+    for (int x = 0; x < width_; ++x) {
+      if (kind_ == '1') {
+        const uint16_t level = plainBit();
+        row[x] = Rgba16{level, level, level, 0xFFFF};
+      } else if (kind_ == '3') {
+        const uint16_t r = checked(static_cast<uint32_t>(decimal("a sample")));
+        const uint16_t g = checked(static_cast<uint32_t>(decimal("a sample")));
+        const uint16_t b = checked(static_cast<uint32_t>(decimal("a sample")));
+        row[x] = Rgba16{r, g, b, 0xFFFF};
+      } else {
+        const uint16_t level = checked(static_cast<uint32_t>(decimal("a sample")));
+        row[x] = Rgba16{level, level, level, 0xFFFF};
+      }
+    }
+  }
+
+  void readBinaryRow(Rgba16* row) const {
+    const uint8_t* in = stored_.data();
+    if (kind_ == '4') {  // eight pixels a byte, most significant first; each row starts a byte
+      for (int x = 0; x < width_; ++x) {
+        const uint16_t level = (in[x / 8] >> (7 - x % 8) & 1u) != 0 ? 0 : 0xFFFF;
+        row[x] = Rgba16{level, level, level, 0xFFFF};
+      }
+      return;
+    }
+    const bool wide = sampleBytes() == 2;
+    const auto next = [&] {
+      uint32_t value = *in++;
+      if (wide) value = value << 8 | *in++;
+      return checked(value);
+    };
+    for (int x = 0; x < width_; ++x) {
+      if (kind_ == '6') {
+        const uint16_t r = next(), g = next(), b = next();
+        row[x] = Rgba16{r, g, b, 0xFFFF};
+      } else {
+        const uint16_t level = next();
+        row[x] = Rgba16{level, level, level, 0xFFFF};
+      }
+    }
+  }
+
+  std::unique_ptr<ByteSource> source_;
+  char kind_ = '1';
+  int width_ = 0;
+  int height_ = 0;
   uint32_t maxval_ = 1;
-  uint32_t bits_ = 0;
-  int bitsLeft_ = 0;
+  std::vector<uint16_t> scaled_;  // each sample 0..maxval scaled to 0..65535, rounded
+  std::vector<uint8_t> stored_;   // one row of a binary file as stored
 };
 
 }  // namespace
 
-bool looksLikePnm(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
+bool looksLikePnm(std::span<const uint8_t> first) {
+  return first.size() >= kPnmSignatureSize && first[0] == 'P' && first[1] >= '1' && first[1] <= '6';
+}
+
+std::unique_ptr<PictureDecoder> openPnm(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<PnmDecoder>(std::move(source));
 }
 
 Image decodePnm(const std::vector<uint8_t>& bytes, const std::string& name) {
-  return PnmParser(bytes, name).parse();
+  const std::unique_ptr<PictureDecoder> decoder =
+      openPnm(ByteSource::overMemory(bytes.data(), bytes.size(), name));
+  return decodeRemainingRows(*decoder);
 }
 
 }  // namespace veldot::image

@@ -119,7 +119,7 @@ const BadRun kBadRuns[] = {
     {render({}, "truncated.png"), 1, "truncated.png: truncated PNG"},
     {render({}, "corrupt.png"), 1, "corrupt.png: corrupt PNG ("},
     {render({}, "empty.pgm"), 1, "empty.pgm: corrupt PNM: the picture has no pixels (0x4)"},
-    {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG or PNM"},
+    {render({}, "notes.txt"), 1, "notes.txt: not a picture veldot reads; expected PNG, PNM"},
     {render({}, "."), 1, "cannot read .: Is a directory"},
     {render({"--max-pixels", "2999"}), 1,
      "depth.png is 100x30 = 3000 pixels, more than --max-pixels 2999; give a larger --max-pixels "

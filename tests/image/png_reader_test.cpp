@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "png_reader.h"
+#include "support/libpng_oracle.h"
 #include "support/png_fixture.h"
 #include "veldot_host.h"
 
@@ -23,7 +25,8 @@ struct Kind {
 
 // Samples that walk through the whole range of the depth.
 fixture::PngPlan patterned(const Kind& kind, int width, int height) {
-  fixture::PngPlan plan{kind.colourType, kind.bitDepth, width, height, kind.interlaced, {}, {}, {}};
+  fixture::PngPlan plan{
+      kind.colourType, kind.bitDepth, width, height, kind.interlaced, {}, {}, {}, {}};
   const int count = width * height * fixture::channelsOf(kind.colourType);
   const uint32_t top = (1u << kind.bitDepth) - 1;
   for (int i = 0; i < count; ++i)
@@ -96,6 +99,64 @@ TEST(PngReader, DecodesEveryColourTypeAndDepthToRgba16) {
   }
 }
 
+// The file read through the streaming decoder in bands of band rows (the last one shorter).
+Image readInBands(const std::vector<uint8_t>& bytes, int band) {
+  const auto decoder = veldot::image::openPng(
+      veldot::image::ByteSource::overMemory(bytes.data(), bytes.size(), "x"));
+  Image image(decoder->width(), decoder->height());
+  for (int y = 0; y < image.height; y += band) {
+    decoder->read(&image.at(0, y), std::min(band, image.height - y));
+  }
+  return image;
+}
+
+// Every colour type and depth, with and without tRNS, interlaced or not: what libpng's own
+// transforms make of the file.
+TEST(PngReader, ReadsWhatLibpngsOwnDecodingReads) {
+  const Kind kinds[] = {
+      {"grey", PNG_COLOR_TYPE_GRAY, 1, false},
+      {"grey", PNG_COLOR_TYPE_GRAY, 2, false},
+      {"grey", PNG_COLOR_TYPE_GRAY, 4, false},
+      {"grey", PNG_COLOR_TYPE_GRAY, 8, false},
+      {"grey", PNG_COLOR_TYPE_GRAY, 16, false},
+      {"greyAlpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+      {"greyAlpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
+      {"rgb", PNG_COLOR_TYPE_RGB, 8, false},
+      {"rgb", PNG_COLOR_TYPE_RGB, 16, false},
+      {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+      {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 1, false},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 2, false},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 4, false},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 8, false},
+  };
+  for (Kind kind : kinds) {
+    for (bool interlaced : {false, true}) {
+      for (bool transparency : {false, true}) {
+        if (transparency && (kind.colourType & PNG_COLOR_MASK_ALPHA) != 0) continue;
+        for (int width : {1, 13, 64}) {
+          kind.interlaced = interlaced;
+          fixture::PngPlan plan = patterned(kind, width, 9);
+          if (kind.colourType == PNG_COLOR_TYPE_PALETTE && !transparency) plan.paletteAlpha = {};
+          if (transparency && kind.colourType == PNG_COLOR_TYPE_GRAY) {
+            plan.transparent = {plan.samples[1]};
+          } else if (transparency && kind.colourType == PNG_COLOR_TYPE_RGB) {
+            plan.transparent = {plan.samples[3], plan.samples[4], plan.samples[5]};
+          }
+          const std::vector<uint8_t> file = fixture::encodePng(plan);
+          const std::string what = std::string(kind.name) + std::to_string(kind.bitDepth) +
+                                   (interlaced ? " interlaced" : "") +
+                                   (transparency ? " tRNS" : "") + " width " +
+                                   std::to_string(width);
+          const Image whole = decodePng(file, "x.png");
+          ASSERT_EQ(whole.pixels, oracle::decodeRgba16(file).pixels) << what;
+          for (int band : {1, 4}) ASSERT_EQ(readInBands(file, band).pixels, whole.pixels) << what;
+        }
+      }
+    }
+  }
+}
+
 std::string failureOf(const std::vector<uint8_t>& bytes) {
   try {
     decodePng(bytes, "x.png");
@@ -109,12 +170,29 @@ std::string failureOf(const std::vector<uint8_t>& bytes) {
 TEST(PngReader, RejectsTruncatedFilesWhereverTheyAreCut) {
   const std::vector<uint8_t> whole =
       fixture::encodePng(patterned({"rgb8", PNG_COLOR_TYPE_RGB, 8, false}, 40, 30));
-  // In the header, in the image data, and just before the end chunk.
-  for (std::size_t keep : {std::size_t{20}, std::size_t{40}, whole.size() / 2, whole.size() - 12}) {
+  // In the header, in the image data, and in the last image data chunk's checksum.
+  for (std::size_t keep : {std::size_t{20}, std::size_t{40}, whole.size() / 2, whole.size() - 13}) {
     const std::vector<uint8_t> cut(whole.begin(),
                                    whole.begin() + static_cast<std::ptrdiff_t>(keep));
     EXPECT_EQ(failureOf(cut), "x.png: truncated PNG: the file ends before the picture does")
         << keep;
+  }
+}
+
+// Every row is there when only the end chunk is missing: the picture is taken as it is. Cut
+// inside the end chunk, or anywhere before it, the file is truncated.
+TEST(PngReader, TakesAFileThatEndsWhereItsEndChunkWouldBegin) {
+  for (bool interlaced : {false, true}) {
+    const std::vector<uint8_t> whole =
+        fixture::encodePng(patterned({"grey4", PNG_COLOR_TYPE_GRAY, 4, interlaced}, 21, 17));
+    const std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 12);
+    EXPECT_EQ(decodePng(noEnd, "x.png").pixels, decodePng(whole, "x.png").pixels);
+    for (std::size_t cut : {std::size_t{4}, std::size_t{13}}) {
+      const std::vector<uint8_t> bytes(whole.begin(),
+                                       whole.end() - static_cast<std::ptrdiff_t>(cut));
+      EXPECT_EQ(failureOf(bytes), "x.png: truncated PNG: the file ends before the picture does")
+          << cut;
+    }
   }
 }
 
@@ -127,7 +205,9 @@ TEST(PngReader, RejectsCorruptFilesWithTheReason) {
       fixture::withChunkData(whole, "IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
   const std::vector<uint8_t> badSize =
       fixture::withChunkData(whole, "IHDR", {0, 0, 0, 0, 0, 0, 0, 16, 8, 0, 0, 0, 0});  // width 0
-  for (const auto& bytes : {badCrc, badData, badSize}) {
+  std::vector<uint8_t> badEnd = whole;
+  badEnd.back() ^= 0x01;  // the end chunk's CRC: found after every row is read
+  for (const auto& bytes : {badCrc, badData, badSize, badEnd}) {
     EXPECT_EQ(failureOf(bytes).rfind("x.png: corrupt PNG (", 0), 0u) << failureOf(bytes);
   }
 }

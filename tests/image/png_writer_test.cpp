@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "png_layout.h"
 #include "png_note.h"
 #include "png_reader.h"
 #include "png_writer.h"
+#include "support/libpng_oracle.h"
 
 namespace {
 
@@ -62,18 +66,56 @@ TEST(PngWriter, StoresEachPictureInTheSmallestExactLayoutAndReadsBackUnchanged) 
     EXPECT_EQ(layout.type, c.type) << c.name;
     EXPECT_EQ(layout.bitDepth, c.bitDepth) << c.name;
 
+    // What libpng finds in the file: that layout, the colours ascending as the palette, and
+    // every pixel as it was.
     const std::vector<uint8_t> file = veldot::image::encodePng(picture);
-    ASSERT_GT(file.size(), 26u);
-    EXPECT_EQ(file[24], c.bitDepth) << c.name;  // IHDR bit depth
-    const veldot::host::Image back = veldot::image::decodePng(file, c.name);
-    ASSERT_EQ(back.width, picture.width);
-    ASSERT_EQ(back.height, picture.height);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-      const veldot::host::Rgba16& pixel = back.pixels[i];
-      ASSERT_EQ(rgb(pixel.r >> 8, pixel.g >> 8, pixel.b >> 8), picture.pixels[i])
-          << c.name << " pixel " << i;
+    const oracle::PngHeader header = oracle::readPngHeader(file);
+    EXPECT_EQ(header.bitDepth, c.bitDepth) << c.name;
+    EXPECT_EQ(header.colourType, c.type == PngColourType::kGrey      ? PNG_COLOR_TYPE_GRAY
+                                 : c.type == PngColourType::kPalette ? PNG_COLOR_TYPE_PALETTE
+                                                                     : PNG_COLOR_TYPE_RGB)
+        << c.name;
+    EXPECT_FALSE(header.interlaced);
+    std::vector<uint32_t> ascending = c.colours;
+    std::sort(ascending.begin(), ascending.end());
+    if (c.type == PngColourType::kPalette) {
+      EXPECT_EQ(header.palette, ascending) << c.name;
     }
+    EXPECT_EQ(oracle::decodeRgb8(file).pixels, picture.pixels) << c.name;
   }
+}
+
+// A smooth picture's 8-bit rows shrink with filters and are filtered; random dots' rows do not
+// and are stored as they are, each at its level.
+TEST(PngWriter, FiltersSmoothColourRowsAndNotRandomOnes) {
+  Picture smooth(300, 64);
+  for (int y = 0; y < smooth.height; ++y) {
+    for (int x = 0; x < smooth.width; ++x)
+      smooth.at(x, y) = rgb(x * 255 / 299, y * 4, (x + y) % 256);
+  }
+  Picture noise(300, 64);
+  uint32_t state = 1;
+  for (uint32_t& pixel : noise.pixels) {
+    state = state * 1664525u + 1013904223u;
+    pixel = state >> 8 & 0xFFFFFF;
+  }
+  const auto encodedAs = [](const Picture& picture, int level, bool filter) {
+    veldot::image::PngEncoding encoding{veldot::image::choosePngLayout(picture), level, filter};
+    std::vector<uint8_t> bytes;
+    struct Sink final : veldot::image::PngByteSink {
+      std::vector<uint8_t>* bytes;
+      void write(const uint8_t* data, std::size_t count) override {
+        bytes->insert(bytes->end(), data, data + count);
+      }
+    } sink;
+    sink.bytes = &bytes;
+    veldot::image::PngPictureRows rows(picture);
+    veldot::image::encodePngRows(picture.width, picture.height, encoding, rows, sink);
+    return bytes;
+  };
+  EXPECT_EQ(veldot::image::encodePng(smooth), encodedAs(smooth, 6, true));
+  EXPECT_EQ(veldot::image::encodePng(noise), encodedAs(noise, 3, false));
+  EXPECT_EQ(oracle::decodeRgb8(veldot::image::encodePng(smooth)).pixels, smooth.pixels);
 }
 
 TEST(PngWriter, IgnoresTheHighByteOfPixels) {

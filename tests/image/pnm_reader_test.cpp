@@ -32,6 +32,7 @@ TEST(PnmReader, DecodesPlainAndBinaryBitmapsGreymapsAndPixmaps) {
        {0, 65535, 0, 65535, 65535, 65535, 65535, 65535, 65535, 0},
        {}},
       {"plain pgm", "P2 3 1 255\n0 128 255\n", 3, {0, 128 * 257, 65535}, {}},
+      {"plain pgm, maxval 1: numbers, not digits", "P2 3 1 1\n01 1\n0", 3, {65535, 65535, 0}, {}},
       {"plain pgm, maxval 15", "P2\n2 1\n15 # the top\n15 5\n", 2, {65535, 5 * 4369}, {}},
       {"binary pgm", std::string("P5\n2 1\n255\n\x00\xFF", 13), 2, {0, 65535}, {}},
       {"binary pgm, comment after maxval",

@@ -5,7 +5,6 @@
 namespace reference {
 
 using namespace veldot::host;
-using namespace veldot::image;
 
 uint32_t nearnessOf(const Rgba16& pixel, bool invert) {
   const uint32_t luma = (299u * pixel.r + 587u * pixel.g + 114u * pixel.b + 500u) / 1000u;

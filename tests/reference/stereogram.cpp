@@ -15,7 +15,6 @@
 namespace reference {
 
 using namespace veldot::host;
-using namespace veldot::image;
 
 Picture widenColumns(const Picture& picture, int factor) {
   Picture wide(picture.width * factor, picture.height);

@@ -79,6 +79,16 @@ std::vector<uint8_t> encodePng(const PngPlan& plan) {
     png_set_tRNS(png, info, plan.paletteAlpha.data(), static_cast<int>(plan.paletteAlpha.size()),
                  nullptr);
   }
+  if (!plan.transparent.empty()) {
+    png_color_16 colour{};
+    colour.gray = plan.transparent[0];
+    if (plan.transparent.size() == 3) {
+      colour.red = plan.transparent[0];
+      colour.green = plan.transparent[1];
+      colour.blue = plan.transparent[2];
+    }
+    png_set_tRNS(png, info, nullptr, 0, &colour);
+  }
   png_write_info(png, info);
   std::vector<std::vector<uint8_t>> rows;
   std::vector<png_bytep> pointers;

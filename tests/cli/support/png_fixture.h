@@ -16,6 +16,7 @@ struct PngPlan {
   std::vector<uint16_t> samples;      // row-major, channels per pixel, each < 2^bitDepth
   std::vector<uint8_t> paletteRgb;    // palette only: r g b per entry
   std::vector<uint8_t> paletteAlpha;  // palette only: tRNS entries
+  std::vector<uint16_t> transparent;  // grey or RGB only: the tRNS colour, 1 or 3 samples
 };
 
 int channelsOf(int colourType);

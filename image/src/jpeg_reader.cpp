@@ -1,0 +1,168 @@
+// libjpeg reports errors (and here the warnings that mean damaged data) by longjmp out of the
+// library. Each function below that arms setjmp creates no C++ object after arming it and reads
+// none of the locals it changes after a jump, so a jump skips no destructor.
+#include "jpeg_reader.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "input_failure.h"
+#include "picture_size.h"
+#include "whole_file_decoder.h"
+
+namespace veldot::image {
+
+namespace {
+
+// libjpeg's decoding memory beyond which a picture is refused (progressive pictures are held
+// whole as coefficients, two bytes a sample).
+constexpr long kMaxLibraryMemory = 512L << 20;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  int code;
+};
+
+[[noreturn]] void jumpOut(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  errors->code = info->err->msg_code;
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings about the data (an early end, bad codes, missing markers) make a damaged picture
+// look whole, so they fail the decode; those about header details do not.
+void onMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace messages
+  const int code = info->err->msg_code;
+  if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC) return;
+  jumpOut(info);
+}
+
+bool readHeader(jpeg_decompress_struct* jpeg, ErrorManager* errors) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_read_header(jpeg, TRUE);
+  return true;
+}
+
+bool startDecoding(jpeg_decompress_struct* jpeg, ErrorManager* errors) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_start_decompress(jpeg);
+  return true;
+}
+
+// count scanlines of components samples each, widened into rows.
+bool readScanlines(jpeg_decompress_struct* jpeg, ErrorManager* errors, uint8_t* scanline,
+                   Rgba16* rows, int count) {
+  if (setjmp(errors->jump)) return false;
+  const int width = static_cast<int>(jpeg->output_width);
+  const bool grey = jpeg->output_components == 1;
+  for (int y = 0; y < count; ++y) {
+    JSAMPROW row = scanline;
+    jpeg_read_scanlines(jpeg, &row, 1);  // a source in memory never suspends
+    Rgba16* out = rows + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* in = scanline + (grey ? x : 3 * x);
+      const auto r = static_cast<uint16_t>(in[0] * 257u);
+      out[x] = grey ? Rgba16{r, r, r, 0xFFFF}
+                    : Rgba16{r, static_cast<uint16_t>(in[1] * 257u),
+                             static_cast<uint16_t>(in[2] * 257u), 0xFFFF};
+    }
+  }
+  if (jpeg->output_scanline == jpeg->output_height) jpeg_finish_decompress(jpeg);
+  return true;
+}
+
+// libjpeg's decompressor, destroyed with its owner however that owner's construction ends.
+struct Decompressor {
+  ErrorManager errors{};
+  jpeg_decompress_struct jpeg{};
+
+  Decompressor() {
+    jpeg.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOut;
+    errors.base.emit_message = onMessage;
+    jpeg_create_decompress(&jpeg);
+    jpeg.mem->max_memory_to_use = kMaxLibraryMemory;
+  }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+  ~Decompressor() { jpeg_destroy_decompress(&jpeg); }
+};
+
+class JpegRows final : public PictureDecoder {
+ public:
+  JpegRows(std::vector<uint8_t> bytes, const std::string& name)
+      : bytes_(std::move(bytes)), name_(name) {
+    jpeg_mem_src(&jpeg_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+    if (!readHeader(&jpeg_, &errors_)) fail();
+    const J_COLOR_SPACE space = jpeg_.jpeg_color_space;
+    if (space == JCS_CMYK || space == JCS_YCCK) {
+      failInputOutput(name_ + ": CMYK JPEG is not read; save it as grey or RGB");
+    }
+    jpeg_.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    checkPictureSize(name_, jpeg_.image_width, jpeg_.image_height);
+    // Huffman coding spends at least one bit on each 8 x 8 block's DC term, so a file with
+    // fewer bits than blocks cannot hold the picture it claims; known before anything is
+    // allocated. Arithmetic coding has no such floor.
+    const uint64_t blocks = (uint64_t{jpeg_.image_width} + 7) / 8 * ((jpeg_.image_height + 7) / 8);
+    if (!jpeg_.arith_code && blocks > 8 * static_cast<uint64_t>(bytes_.size())) failTruncated();
+    if (!startDecoding(&jpeg_, &errors_)) fail();
+    if (jpeg_.output_components != 1 && jpeg_.output_components != 3) {
+      failInputOutput(name_ + ": unsupported JPEG layout");
+    }
+    scanline_.resize(static_cast<std::size_t>(jpeg_.output_width) * jpeg_.output_components);
+  }
+
+  const std::string& name() const override { return name_; }
+  int width() const override { return static_cast<int>(jpeg_.output_width); }
+  int height() const override { return static_cast<int>(jpeg_.output_height); }
+  void read(Rgba16* rows, int count) override {
+    if (!readScanlines(&jpeg_, &errors_, scanline_.data(), rows, count)) fail();
+  }
+
+ private:
+  [[noreturn]] void failTruncated() const {
+    failInputOutput(name_ + ": truncated JPEG: the file ends before the picture does");
+  }
+  [[noreturn]] void fail() const {
+    if (errors_.code == JWRN_JPEG_EOF) failTruncated();
+    if (errors_.code == JERR_NO_BACKING_STORE || errors_.code == JERR_OUT_OF_MEMORY) {
+      failInputOutput(name_ + ": the JPEG needs more than " +
+                      std::to_string(kMaxLibraryMemory >> 20) + " MiB to decode");
+    }
+    failInputOutput(name_ + ": corrupt JPEG (" + errors_.message + ")");
+  }
+
+  std::vector<uint8_t> bytes_;
+  std::string name_;
+  Decompressor decompressor_;
+  ErrorManager& errors_ = decompressor_.errors;
+  jpeg_decompress_struct& jpeg_ = decompressor_.jpeg;
+  std::vector<uint8_t> scanline_;
+};
+
+}  // namespace
+
+bool looksLikeJpeg(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+std::unique_ptr<PictureDecoder> openJpeg(std::unique_ptr<ByteSource> source) {
+  const std::string name = source->name();
+  return std::make_unique<JpegRows>(readRest(*source), name);
+}
+
+Image decodeJpeg(const std::vector<uint8_t>& bytes, const std::string& name) {
+  JpegRows rows(bytes, name);
+  Image image(rows.width(), rows.height());
+  rows.read(image.pixels.data(), image.height);
+  return image;
+}
+
+}  // namespace veldot::image

@@ -1,0 +1,144 @@
+#include "row_spill.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "input_failure.h"
+
+namespace veldot::image {
+
+namespace {
+
+constexpr uint8_t kIndexed = 0;  // a row of one-byte places in the colours met
+constexpr uint8_t kRgb = 1;      // a row of three bytes a pixel, red first
+constexpr std::size_t kReadChunk = 1 << 20;
+
+std::string temporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory != nullptr && directory[0] != '\0' ? directory : "/tmp";
+}
+
+int makeUnnamedFile(const std::string& directory) {
+#ifdef O_TMPFILE
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  std::string path = directory + "/veldot-rows-XXXXXX";
+  const int named = ::mkostemp(path.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(path.c_str());
+  return named;
+}
+
+}  // namespace
+
+RowSpill::RowSpill(int width)
+    : width_(width), fd_(makeUnnamedFile(temporaryDirectory())), directory_(temporaryDirectory()) {
+  if (fd_ < 0) fail("cannot make a temporary file in", errno);
+}
+
+RowSpill::~RowSpill() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RowSpill::fail(const char* what, int error) const {
+  failInputOutput(std::string(what) + " " + directory_ + ": " + std::strerror(error));
+}
+
+void RowSpill::write(const uint32_t* rows, int count) {
+  const auto width = static_cast<std::size_t>(width_);
+  bytes_.resize(static_cast<std::size_t>(count) * (1 + 3 * width));
+  uint8_t* out = bytes_.data();
+  for (int y = 0; y < count; ++y) {
+    const uint32_t* row = rows + y * width;
+    uint8_t* start = out;
+    *out++ = kIndexed;
+    std::size_t x = 0;
+    for (; x < width; ++x) {
+      const uint32_t colour = row[x] & 0x00FFFFFFu;
+      ColourSlots::Slot& slot = recent_[colour];
+      if (slot.colour != colour) {
+        auto found = indexOf_.find(colour);
+        if (found == indexOf_.end()) {
+          if (colours_.size() == 256) break;
+          found = indexOf_.emplace(colour, static_cast<uint8_t>(colours_.size())).first;
+          colours_.push_back(colour);
+        }
+        slot = ColourSlots::Slot{colour, found->second};
+      }
+      *out++ = static_cast<uint8_t>(slot.value);
+    }
+    if (x == width) continue;
+    out = start;
+    *out++ = kRgb;
+    for (x = 0; x < width; ++x) {
+      *out++ = static_cast<uint8_t>(row[x]);
+      *out++ = static_cast<uint8_t>(row[x] >> 8);
+      *out++ = static_cast<uint8_t>(row[x] >> 16);
+    }
+  }
+  writeBytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data()));
+}
+
+void RowSpill::writeBytes(const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t wrote = ::write(fd_, bytes, count);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot keep rows in a temporary file in", errno);
+    }
+    bytes += wrote;
+    count -= static_cast<std::size_t>(wrote);
+  }
+}
+
+void RowSpill::readBytes(uint8_t* out, std::size_t count) {
+  while (count > 0) {
+    if (readOffset_ == readEnd_) {
+      bytes_.resize(kReadChunk);
+      ssize_t got = 0;
+      do {
+        got = ::read(fd_, bytes_.data(), bytes_.size());
+      } while (got < 0 && errno == EINTR);
+      if (got < 0) fail("cannot read rows back from a temporary file in", errno);
+      if (got == 0) fail("cannot read rows back from a temporary file in", EIO);
+      readOffset_ = 0;
+      readEnd_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t step = std::min(count, readEnd_ - readOffset_);
+    std::memcpy(out, bytes_.data() + readOffset_, step);
+    readOffset_ += step;
+    out += step;
+    count -= step;
+  }
+}
+
+const uint32_t* RowSpill::nextRow() {
+  const auto width = static_cast<std::size_t>(width_);
+  if (!reading_) {
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+      fail("cannot read rows back from a temporary file in", errno);
+    reading_ = true;
+    readOffset_ = readEnd_ = 0;
+    row_.resize(width);
+    stored_.resize(3 * width);
+  }
+  uint8_t kind = 0;
+  readBytes(&kind, 1);
+  if (kind == kIndexed) {
+    readBytes(stored_.data(), width);
+    for (std::size_t x = 0; x < width; ++x) row_[x] = colours_[stored_[x]];
+  } else {
+    readBytes(stored_.data(), 3 * width);
+    const uint8_t* in = stored_.data();
+    for (std::size_t x = 0; x < width; ++x, in += 3) {
+      row_[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
+    }
+  }
+  return row_.data();
+}
+
+}  // namespace veldot::image

@@ -1,0 +1,118 @@
+#include "webp_reader.h"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <cstring>
+
+#include "input_failure.h"
+#include "picture_size.h"
+#include "whole_file_decoder.h"
+
+namespace veldot::image {
+
+namespace {
+
+[[noreturn]] void failTruncated(const std::string& name) {
+  failInputOutput(name + ": truncated WebP: the file ends before the picture does");
+}
+
+[[noreturn]] void failStatus(const std::string& name, VP8StatusCode status) {
+  if (status == VP8_STATUS_NOT_ENOUGH_DATA) failTruncated(name);
+  if (status == VP8_STATUS_OUT_OF_MEMORY) failInputOutput(name + ": out of memory");
+  failInputOutput(name + ": corrupt WebP (" +
+                  (status == VP8_STATUS_UNSUPPORTED_FEATURE ? "a feature libwebp does not support"
+                                                            : "bad bitstream") +
+                  ")");
+}
+
+void widenRgba(const uint8_t* rgba, Image& image) {
+  for (Rgba16& pixel : image.pixels) {
+    pixel = Rgba16{static_cast<uint16_t>(rgba[0] * 257u), static_cast<uint16_t>(rgba[1] * 257u),
+                   static_cast<uint16_t>(rgba[2] * 257u), static_cast<uint16_t>(rgba[3] * 257u)};
+    rgba += 4;
+  }
+}
+
+class AnimationDecoder {
+ public:
+  explicit AnimationDecoder(const std::vector<uint8_t>& bytes) {
+    const WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    if (WebPAnimDecoderOptionsInit(&options) == 0) return;
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    decoder_ = WebPAnimDecoderNew(&data, &options);
+  }
+  AnimationDecoder(const AnimationDecoder&) = delete;
+  AnimationDecoder& operator=(const AnimationDecoder&) = delete;
+  ~AnimationDecoder() { WebPAnimDecoderDelete(decoder_); }
+  WebPAnimDecoder* get() const { return decoder_; }
+
+ private:
+  WebPAnimDecoder* decoder_ = nullptr;
+};
+
+// The canvas after the first frame; its memory is the decoder's.
+Image firstFrame(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const AnimationDecoder decoder(bytes);
+  WebPAnimInfo info;
+  if (decoder.get() == nullptr || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) {
+    failInputOutput(name + ": corrupt WebP animation");
+  }
+  checkPictureSize(name, info.canvas_width, info.canvas_height);
+  uint8_t* canvas = nullptr;
+  int timestamp = 0;
+  if (WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) == 0) {
+    failInputOutput(name + ": corrupt WebP animation: its first frame cannot be decoded");
+  }
+  Image image(static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height));
+  widenRgba(canvas, image);
+  return image;
+}
+
+PictureSize webpHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
+  if (status != VP8_STATUS_OK) failStatus(name, status);
+  checkPictureSize(name, features.width, features.height);
+  return PictureSize{features.width, features.height};
+}
+
+constexpr WholeFileFormat kWebpFile{webpHeader, decodeWebp};
+
+}  // namespace
+
+std::unique_ptr<PictureDecoder> openWebp(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kWebpFile);
+}
+
+bool looksLikeWebp(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+}
+
+Image decodeWebp(const std::vector<uint8_t>& bytes, const std::string& name, const ReadOptions&) {
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
+  if (status != VP8_STATUS_OK) failStatus(name, status);
+  if (features.has_animation != 0) return firstFrame(bytes, name);
+  checkPictureSize(name, features.width, features.height);
+  const auto pixels = static_cast<std::size_t>(features.width) * features.height;
+  std::vector<uint8_t> rgba(pixels * 4);
+  WebPDecoderConfig config;
+  if (WebPInitDecoderConfig(&config) == 0) failInputOutput(name + ": libwebp cannot start");
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = rgba.data();
+  config.output.u.RGBA.stride = features.width * 4;
+  config.output.u.RGBA.size = rgba.size();
+  const VP8StatusCode decoded = WebPDecode(bytes.data(), bytes.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  if (decoded != VP8_STATUS_OK) failStatus(name, decoded);
+  Image image(features.width, features.height);
+  widenRgba(rgba.data(), image);
+  return image;
+}
+
+}  // namespace veldot::image

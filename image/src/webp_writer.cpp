@@ -1,0 +1,73 @@
+#include <webp/encode.h>
+
+#include <vector>
+
+#include "input_failure.h"
+#include "output_file.h"
+#include "picture_types.h"
+#include "picture_writers.h"
+
+namespace veldot::image {
+
+namespace {
+
+constexpr int kMaxWebpSide = WEBP_MAX_DIMENSION;
+
+class WebpFile final : public PictureFile {
+ public:
+  explicit WebpFile(const std::string& path) : file_(path) {}
+
+  OutputFormat format() const override { return OutputFormat::kWebp; }
+
+  void begin(int width, int height) override {
+    if (width > kMaxWebpSide || height > kMaxWebpSide) {
+      failInputOutput("cannot write " + file_.path() + ": the picture is " + std::to_string(width) +
+                      "x" + std::to_string(height) + " pixels and WebP holds sides up to " +
+                      std::to_string(kMaxWebpSide) + "; write PNG instead");
+    }
+    width_ = width;
+    height_ = height;
+    rgb_.reserve(static_cast<std::size_t>(width) * height * 3);
+  }
+
+  void write(const uint32_t* rows, int count) override {
+    const std::size_t pixels = static_cast<std::size_t>(width_) * count;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      rgb_.insert(rgb_.end(),
+                  {static_cast<uint8_t>(redOf(rows[i])), static_cast<uint8_t>(greenOf(rows[i])),
+                   static_cast<uint8_t>(blueOf(rows[i]))});
+    }
+  }
+
+  void commit() override {
+    uint8_t* encoded = nullptr;
+    const std::size_t size =
+        WebPEncodeLosslessRGB(rgb_.data(), width_, height_, width_ * 3, &encoded);
+    if (size == 0) {
+      WebPFree(encoded);
+      failInputOutput("cannot write " + file_.path() + ": the WebP encoder failed");
+    }
+    try {
+      file_.write(encoded, size);
+    } catch (...) {
+      WebPFree(encoded);
+      throw;
+    }
+    WebPFree(encoded);
+    file_.commit();
+  }
+
+ private:
+  OutputFile file_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> rgb_;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureFile> createWebpFile(const std::string& path) {
+  return std::make_unique<WebpFile>(path);
+}
+
+}  // namespace veldot::image

@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "parallel_stereogram.h"
+
+namespace veldot::workers {
+
+namespace {
+
+// Window pixels a worker must have to render to be worth starting: a few milliseconds of work,
+// against the fraction of one that forking and warming up a worker costs.
+constexpr long long kWorkPerWorker = 1 << 19;
+// Bands per worker: enough that a worker held up (by a busier band, or by the machine) leaves
+// the others work to do.
+constexpr int kBandsPerWorker = 4;
+// Bands in flight per worker: one rendering, one read ahead or waiting to be written.
+constexpr int kSlotsPerWorker = 2;
+
+// Each band's depth rows and stereogram rows, in slots reused round the ring.
+class BandRing {
+ public:
+  BandRing(const host::StereogramBands& bands, int slots)
+      : slots_(slots),
+        depthPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.depthWidth()),
+        rowPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.width()),
+        depth_(slots * depthPixels_ * sizeof(host::Rgba16)),
+        rows_(slots * rowPixels_ * sizeof(uint32_t)) {}
+
+  int slots() const { return slots_; }
+  host::Rgba16* depth(int band) const {
+    return reinterpret_cast<host::Rgba16*>(depth_.data()) + slotOf(band) * depthPixels_;
+  }
+  uint32_t* rows(int band) const {
+    return reinterpret_cast<uint32_t*>(rows_.data()) + slotOf(band) * rowPixels_;
+  }
+
+ private:
+  std::size_t slotOf(int band) const { return static_cast<std::size_t>(band % slots_); }
+
+  int slots_;
+  std::size_t depthPixels_;
+  std::size_t rowPixels_;
+  SharedMemory depth_;
+  SharedMemory rows_;
+};
+
+}  // namespace
+
+int stereogramWorkers(const host::StereogramPlan& plan, int jobs) {
+  const long long work = static_cast<long long>(plan.oversample) *
+                         (plan.settings.stripWidth + plan.depthWidth) * plan.depthHeight;
+  return static_cast<int>(std::clamp(work / kWorkPerWorker, 1LL, std::max(jobs, 1) * 1LL));
+}
+
+void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
+                      host::PictureRows& out, int jobs) {
+  const int workers = stereogramWorkers(plan, jobs);
+  if (workers == 1) {
+    host::renderStereogram(plan, depth, out);
+  } else {
+    renderWithWorkers(plan, depth, out, workers);
+  }
+}
+
+void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
+                       host::PictureRows& out, int workers) {
+  host::StereogramBands bands(plan, workers * kBandsPerWorker);
+  const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  WorkerPool pool(std::min(workers, bands.bandCount()),
+                  [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  bands.begin(out);
+
+  // Bands below read are read, those below written are written; done marks the rendered ones
+  // still in the ring, waiting marks those read and not yet handed to a worker.
+  int read = 0;
+  int written = 0;
+  std::vector<bool> done(static_cast<std::size_t>(ring.slots()));
+  std::deque<int> waiting;
+  const auto finish = [&](int band) { done[static_cast<std::size_t>(band % ring.slots())] = true; };
+  while (written < bands.bandCount()) {
+    // Finished bands go out first: each frees a slot.
+    if (written < read && done[static_cast<std::size_t>(written % ring.slots())]) {
+      done[static_cast<std::size_t>(written % ring.slots())] = false;
+      out.write(ring.rows(written), bands.rowsOf(written));
+      ++written;
+      continue;
+    }
+    while (!waiting.empty() && pool.hasIdleWorker()) {
+      pool.start(waiting.front());
+      waiting.pop_front();
+    }
+    if (const auto band = pool.finished(0)) {
+      finish(*band);
+      continue;
+    }
+    // While the workers render, the next band is read into a free slot.
+    if (read < bands.bandCount() && read - written < ring.slots()) {
+      depth.read(ring.depth(read), bands.rowsOf(read));
+      waiting.push_back(read++);
+      continue;
+    }
+    const auto band = pool.finished(-1);
+    if (!band) break;  // cannot happen: a band not yet written is always read and rendering
+    finish(*band);
+  }
+  pool.close();
+}
+
+}  // namespace veldot::workers
