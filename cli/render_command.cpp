@@ -77,6 +77,7 @@ Command addRenderCommand(CLI::App& app) {
           "DEPTH", [flags](const std::string& path) { flags->depthPath = path; },
           "the depth picture or model")
       ->type_name("FILE");
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
   addOutputFlags(command, flags->output, "the stereogram");
   addText(command, "--depth-range", flags->depthRange,
           "float depth (TIFF, PFM): the samples that are nearest and farthest, e.g. 0.5,10 for "

@@ -59,7 +59,14 @@ enum class OutputFormat { kPng, kPpm, kPgm, kPbm, kWebp, kJpeg };
 struct WriteOptions {
   std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
   std::optional<std::string> quality;  // JPEG only: 1 to 100; default 95
+  // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
+  // reveal knows its left strip for a key strip of veldot's.
+  bool stereogramNote = false;
 };
+
+// Whether the file at path is a PNG that carries the stereogram note; false for any other file,
+// or one that cannot be read (reading it for its pixels says why).
+bool carriesStereogramNote(const std::string& path);
 
 // The format a picture written to path takes: its extension's (.png, .ppm, .pgm, .pbm, .webp,
 // .jpg, .jpeg, in any case), or options.format for "-" and names without one. Throws a usage
@@ -98,8 +105,9 @@ void writePicture(PictureFile& file, const host::Picture& picture);
 // without it leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
-  // Throws an input Error when path cannot be written.
-  explicit PngFile(std::string path);
+  // Throws an input Error when path cannot be written. With stereogramNote the file carries the
+  // note WriteOptions describes.
+  explicit PngFile(std::string path, bool stereogramNote = false);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
