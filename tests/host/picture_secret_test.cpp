@@ -11,6 +11,7 @@
 
 #include "hidden_surfaces.h"
 #include "picture_stats/picture_measures.h"
+#include "picture_stats/test_scenes.h"
 #include "stereogram.h"
 #include "support/depth_scenes.h"
 #include "veldot_host.h"
@@ -186,6 +187,33 @@ TEST(HiddenSurfaces, Doit2HoldsEveryVisiblePairAndLeavesHiddenOnesToChance) {
     } else {
       EXPECT_EQ(held.hidden, 1.0);  // the plain renderer links every pair
     }
+  }
+}
+
+TEST(HiddenSurfaces, Doit2ShowsNoEchoesOnTheStepMap) {
+  // The step map: a box, and a 12-pixel bar narrower than its 18 levels, through which the far
+  // plane showed without removal (its side walls kept the plain repeat of the strip).
+  const Image depth = veldot::bench::testScene("step").depth;
+  for (const std::optional<std::string>& oversample :
+       {std::optional<std::string>("1"), std::optional<std::string>()}) {
+    StereogramOptions options = optionsFor("doit2", oversample);
+    const StereogramPlan plan =
+        veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, "box");
+    ASSERT_TRUE(plan.hiddenSurface);  // the default
+    const auto made = veldot::bench::madeWith(plan, depth);
+    const auto on =
+        veldot::bench::measureDecoding(veldot::host::renderStereogram(plan, depth), made);
+    options.hiddenSurface = "off";
+    const auto off = veldot::bench::measureDecoding(
+        veldot::host::renderStereogram(
+            veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, "box"),
+            depth),
+        made);
+    const std::string name = "K=" + std::to_string(plan.oversample);
+    EXPECT_LE(on.echoes, 0.001) << name;
+    EXPECT_GT(off.echoes, 0.005) << name;
+    EXPECT_GE(on.visibleFaithful, off.visibleFaithful) << name;
+    EXPECT_GE(on.visibleFaithful, 0.99) << name;
   }
 }
 
