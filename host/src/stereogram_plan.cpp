@@ -21,13 +21,13 @@ struct ParsedOptions {
   std::vector<uint32_t> dots;
   std::optional<int> oversample;
   ViewStyle view = ViewStyle::kWall;
-  bool hiddenSurface = false;
+  bool hiddenSurface = true;
 };
 
-// --hidden-surface: on or off, for doit2 alone (rdsgen method 3 removes hidden surfaces itself;
-// the other renderers have no level whose pair links nothing).
+// --hidden-surface: on (the default) or off, for doit2 alone (rdsgen method 3 removes hidden
+// surfaces itself; the other renderers have no level whose pair links nothing).
 bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSettings& given) {
-  if (!text) return false;
+  if (!text) return true;
   if (*text != "on" && *text != "off") {
     failUsage("--hidden-surface " + *text + ": expected on or off");
   }
