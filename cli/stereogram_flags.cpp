@@ -81,7 +81,7 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
           "K");
   addText(command, "--view", options.view, kViewHelp, "wall|cross");
   addText(command, "--hidden-surface", options.hiddenSurface,
-          "doit2: on leaves the pairs of points one eye cannot see unlinked; off (default) "
+          "doit2: on (default) leaves the pairs of points one eye cannot see unlinked; off "
           "links every pair, as the plain renderer does",
           "on|off");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");

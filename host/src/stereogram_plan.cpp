@@ -18,13 +18,13 @@ namespace {
 // Everything the options say that needs no picture.
 struct ParsedOptions : GeometryOptions {
   std::vector<uint32_t> dots;
-  bool hiddenSurface = false;
+  bool hiddenSurface = true;
 };
 
-// --hidden-surface: on or off, for doit2 alone (rdsgen method 3 removes hidden surfaces itself;
-// the other renderers have no level whose pair links nothing).
+// --hidden-surface: on (the default) or off, for doit2 alone (rdsgen method 3 removes hidden
+// surfaces itself; the other renderers have no level whose pair links nothing).
 bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSettings& given) {
-  if (!text) return false;
+  if (!text) return true;
   if (*text != "on" && *text != "off") {
     failUsage("--hidden-surface " + *text + ": expected on or off");
   }
@@ -38,7 +38,7 @@ bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSett
 }
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
-  ParsedOptions parsed{geometryOptions(options), {}, false};
+  ParsedOptions parsed{geometryOptions(options), {}, true};
   parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
