@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   bench::registerPatternBenchmarks();
   bench::registerRendererBenchmarks();
   bench::registerCommandBenchmarks();
+  bench::registerDepthSourceBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::TableReporter table;

@@ -37,6 +37,7 @@ Command addApplyCommand(CLI::App& app) {
   command->add_option("IN", flags->input, "the picture (any format render reads)")
       ->type_name("FILE")
       ->required();
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
   addOutputFlags(command, flags->output, "the stereogram");
   command
       ->add_option("--level-colors", flags->options.levelColours,

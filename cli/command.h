@@ -18,5 +18,6 @@ Command addDemoCommand(CLI::App& app);
 Command addApplyCommand(CLI::App& app);
 Command addRevealCommand(CLI::App& app);
 Command addAnimateCommand(CLI::App& app);
+Command addDepthCommand(CLI::App& app);
 
 }  // namespace veldot::cli

@@ -64,6 +64,7 @@ Command addDemoCommand(CLI::App& app) {
   auto flags = std::make_shared<DemoFlags>();
   CLI::App* command =
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
   addOutputFlags(command, flags->output,
                  "the stereogram (default stereogram.png); with --frames the animation (default "
                  "demo.gif)",

@@ -48,7 +48,8 @@ ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
 int main(int argc, char** argv) {
   veldot::cli::keepFreedMemory();
   veldot::image::removeUnfinishedOutputsOnSignals();
-  CLI::App app{"Single-image random-dot stereograms from depth pictures.", "veldot"};
+  CLI::App app{"Single-image random-dot stereograms from depth pictures, 3D models and text.",
+               "veldot"};
   app.set_version_flag("--version", std::string("veldot ") + VELDOT_VERSION);
   app.require_subcommand(1);
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
       // One a line, in the order help and messages list them.
       veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
       veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
-      veldot::cli::addRevealCommand(app),
+      veldot::cli::addRevealCommand(app),  veldot::cli::addDepthCommand(app),
   };
 
   for (const veldot::cli::Command& command : commands) {

@@ -1,7 +1,8 @@
-// veldot render DEPTH: the stereogram of a depth picture.
+// veldot render DEPTH: the stereogram of a depth picture, of a 3D model's depth, or of --text.
 #include <memory>
 
 #include "command.h"
+#include "depth_source_flags.h"
 #include "output_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
@@ -13,25 +14,52 @@ namespace veldot::cli {
 namespace {
 
 struct RenderFlags {
-  std::string depthPath;
+  std::optional<std::string> depthPath;
   OutputFlags output;
   std::optional<std::string> depthRange;
   StereogramFlags stereogram;
+  DepthSourceFlags source;
 };
+
+// A depth map made from a model or text, as the pipeline's grey picture.
+host::Image imageOf(const depth::DepthMap& map) {
+  host::Image image(map.width, map.height);
+  for (std::size_t i = 0; i < map.nearness.size(); ++i) {
+    const uint16_t v = map.nearness[i];
+    image.pixels[i] = {v, v, v, 0xFFFF};
+  }
+  return image;
+}
 
 void render(const RenderFlags& flags) {
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);  // a mistyped option is reported before any file is read
+  if (!flags.depthPath && !flags.source.text) {
+    throw host::Error(host::ErrorKind::kUsage, "DEPTH is required, or --text TEXT");
+  }
+  if (flags.depthPath && flags.source.text) {
+    throw host::Error(host::ErrorKind::kUsage, "give DEPTH or --text TEXT, not both");
+  }
   image::ReadOptions read;
   if (flags.depthRange) read.depthRange = image::parseDepthRange(*flags.depthRange);
   const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot render");
-  const std::unique_ptr<host::DepthRows> depth = image::openPicture(flags.depthPath, read);
+  const bool model = !flags.source.text && isModelFile(*flags.depthPath);
+  checkDepthSourceFlags(flags.source, model);
+  std::unique_ptr<host::DepthRows> depth;
+  host::Image made;
+  if (flags.source.text || model) {
+    made = imageOf(depthFromSource(flags.depthPath, flags.source));
+    depth = std::make_unique<host::ImageRows>(made);
+  } else {
+    depth = image::openPicture(*flags.depthPath, read);
+  }
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
     pattern = readPictureWithin(*flags.stereogram.patternPath, options.maxPixels);
   }
-  const host::StereogramPlan plan = host::planStereogram(options, depth->width(), depth->height(),
-                                                         std::move(pattern), flags.depthPath);
+  const host::StereogramPlan plan =
+      host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
+                           flags.depthPath ? *flags.depthPath : "the text");
   workers::renderStereogram(plan, *depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }
@@ -42,11 +70,14 @@ Command addRenderCommand(CLI::App& app) {
   auto flags = std::make_shared<RenderFlags>();
   CLI::App* command = app.add_subcommand(
       "render",
-      "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF or TIFF; brighter is nearer) into a "
-      "stereogram.");
-  command->add_option("DEPTH", flags->depthPath, "the depth picture")
-      ->type_name("FILE")
-      ->required();
+      "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF or TIFF; brighter is nearer), a 3D "
+      "model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a stereogram.");
+  command
+      ->add_option_function<std::string>(
+          "DEPTH", [flags](const std::string& path) { flags->depthPath = path; },
+          "the depth picture or model")
+      ->type_name("FILE");
+  flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
   addOutputFlags(command, flags->output, "the stereogram");
   addText(command, "--depth-range", flags->depthRange,
           "float depth (TIFF, PFM): the samples that are nearest and farthest, e.g. 0.5,10 for "
@@ -54,6 +85,7 @@ Command addRenderCommand(CLI::App& app) {
           "nearest, its smallest farthest. NaN and infinite samples are always far",
           "NEAR,FAR");
   addStereogramFlags(command, flags->stereogram);
+  addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { render(*flags); }};
 }
 

@@ -23,7 +23,9 @@ void reveal(const RevealFlags& flags) {
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
   host::checkRevealPicture(flags.options, rows->width(), rows->height(), flags.input);
   const host::Image stereogram = host::wholeImage(*rows);
-  image::writePicture(*out, host::revealDepth(stereogram, flags.options, flags.input));
+  host::RevealOptions options = flags.options;
+  options.madeByVeldot = image::carriesStereogramNote(flags.input);
+  image::writePicture(*out, host::revealDepth(stereogram, options, flags.input));
 }
 
 }  // namespace
@@ -33,9 +35,11 @@ Command addRevealCommand(CLI::App& app) {
   host::RevealOptions& options = flags->options;
   CLI::App* command = app.add_subcommand(
       "reveal",
-      "Recover the depth picture (grey: far plane black, nearest level white) from a stereogram "
-      "made by any renderer. Give the options it was rendered with when they were not the "
-      "defaults.");
+      "Recover the depth picture (grey: far plane black, nearest level white) from a stereogram. "
+      "veldot's own (its PNG says so, or render options are given) lose their key strip and "
+      "come back in the renderer's levels: give the options it was rendered with when they were "
+      "not the defaults. Any other keeps every column, its separations spread from black to "
+      "white.");
   command->add_option("IN", flags->input, "the stereogram (any format render reads)")
       ->type_name("FILE")
       ->required();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "check.h"
+#include "image_reader.h"
 #include "picture_decoder.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace {
 

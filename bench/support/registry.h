@@ -19,5 +19,6 @@ void registerFloorBenchmarks();
 void registerPatternBenchmarks();
 void registerRendererBenchmarks();
 void registerCommandBenchmarks();
+void registerDepthSourceBenchmarks();
 
 }  // namespace bench

@@ -308,7 +308,16 @@ struct RevealOptions {
   std::optional<std::string> oversample;
   std::optional<std::string> view;
   std::optional<std::string> maxPixels;
+  // The picture says veldot rendered it (a host reads that from its file: see the image
+  // codecs' stereogram note), so its left strip is a key strip.
+  bool madeByVeldot = false;
 };
+
+// Whether reveal reads the picture as one of veldot's: when it says so (madeByVeldot) or any
+// option that describes veldot's rendering is given (all but view and maxPixels). Such a
+// picture loses its key strip and has the renderer's geometry inverted; any other is read as
+// whatever made it: every column kept, its separations mapped evenly onto depth.
+bool revealsAsVeldots(const RevealOptions& options);
 
 // Throws a usage Error for the first option whose text alone is wrong.
 void checkRevealOptions(const RevealOptions& options);
@@ -319,7 +328,9 @@ void checkRevealPicture(const RevealOptions& options, int width, int height,
                         const std::string& subject);
 
 // The depth picture stereogram was rendered from, grey, far plane black and the nearest level
-// white, found from its repeats. subject names the stereogram in messages.
+// white, found from its repeats: for one of veldot's (revealsAsVeldots) the depth map without its
+// key strip, in the renderer's levels; for any other as wide as the stereogram, from its longest
+// separation (black) to its shortest (white). subject names the stereogram in messages.
 Picture revealDepth(const Image& stereogram, const RevealOptions& options,
                     const std::string& subject);
 

@@ -1,11 +1,14 @@
 // veldot reveal: the depth picture a stereogram was rendered from, with the options it was
-// rendered with where they are known and found from its repeats where not.
+// rendered with where they are known and found from its repeats where not; or, for a picture
+// veldot did not make, the depth its separations show.
+#include "any_stereogram_depth.h"
 #include "default_settings.h"
 #include "failure.h"
 #include "oversampling.h"
 #include "picture_size.h"
 #include "render_limits.h"
 #include "revealed_depth.h"
+#include "separation_range.h"
 #include "stereogram_strip.h"
 #include "typed_options.h"
 #include "veldot_host.h"
@@ -36,7 +39,18 @@ ParsedReveal parseReveal(const RevealOptions& options) {
                   std::to_string(stripWidth) + "-pixel key strip: there is no depth map to reveal");
 }
 
+[[noreturn]] void failNoRepeat(const std::string& subject) {
+  failInputOutput(subject +
+                  " repeats nowhere, so it shows no depth; is it a stereogram? (--strip-width "
+                  "gives the repeat of its far plane)");
+}
+
 }  // namespace
+
+bool revealsAsVeldots(const RevealOptions& options) {
+  return options.madeByVeldot || options.stripWidth || options.renderer || options.levels ||
+         options.method || options.depthDivisor || options.oversample;
+}
 
 void checkRevealOptions(const RevealOptions& options) {
   parseReveal(options);
@@ -56,13 +70,14 @@ Picture revealDepth(const Image& image, const RevealOptions& options, const std:
   checkPictureSize(subject, image.width, image.height, options.maxPixels);
   GivenSettings& given = parsed.given;
   const Picture stereogram = eightBitPicture(image);
+  if (!revealsAsVeldots(options)) {
+    const SeparationRange range = findSeparationRange(stereogram);
+    if (range.shortest == 0) failNoRepeat(subject);
+    return anyStereogramDepth(stereogram, range, parsed.view);
+  }
   if (!given.stripWidth) {
     given.stripWidth = findStripWidth(stereogram, given, parsed.view);
-    if (*given.stripWidth == 0) {
-      failInputOutput(subject +
-                      " repeats nowhere, so it shows no depth; is it a stereogram? (--strip-width "
-                      "gives the repeat of its far plane)");
-    }
+    if (*given.stripWidth == 0) failNoRepeat(subject);
   }
   if (stereogram.width <= *given.stripWidth)
     failNoRoom(subject, stereogram.width, *given.stripWidth);

@@ -9,6 +9,7 @@
 #include "render_limits.h"
 #include "repeat_distance.h"
 #include "separation_finder.h"
+#include "separation_range.h"
 
 namespace veldot::host {
 
@@ -60,10 +61,32 @@ int defaultStripFor(int pictureWidth) {
   return 0;
 }
 
+// Within this many pixels of the end of the range, the repeat of the whole picture is the far
+// plane's own.
+constexpr int kNearTheEnd = 2;
+
+// The far plane's repeat. A wall-eyed picture's far plane has the longest separation the
+// picture holds: the end of its range of separations, or the shift at which the rows match best
+// when that lies within a couple of pixels of it (where the far plane covers much of the
+// picture its repeat stands out exactly, while the range leaves out the rarest shifts). A ramp
+// has no commonest surface, and its range still ends at the far plane. A cross-eyed picture's
+// far plane is its nearest level, which oversampling puts at a fraction of a pixel that the
+// range, in whole pixels, may miss: there the commonest surface is taken, and the range only
+// when no surface is.
+int farPlaneRepeat(const Picture& stereogram, ViewStyle view) {
+  const int commonest = findRepeatDistance(repeatProfile(stereogram));
+  if (view == ViewStyle::kCross && commonest > 0) return commonest;
+  const SeparationRange range = findSeparationRange(stereogram);
+  if (range.shortest == 0) return commonest;
+  const int end = view == ViewStyle::kWall ? range.longest : range.shortest;
+  if (commonest > 0 && std::abs(commonest - end) <= kNearTheEnd) return commonest;
+  return end;
+}
+
 }  // namespace
 
 int findStripWidth(const Picture& stereogram, const GivenSettings& given, ViewStyle view) {
-  const int farRepeat = findRepeatDistance(repeatProfile(stereogram));
+  const int farRepeat = farPlaneRepeat(stereogram, view);
   if (view == ViewStyle::kWall || farRepeat == 0) return farRepeat;
   // The command's default strip for the width is the likeliest, when its nearest level repeats
   // within a pixel of the far plane.

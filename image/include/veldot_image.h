@@ -4,6 +4,7 @@
 // input Error, one line naming the file; a name or option that cannot work is a usage Error.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +59,14 @@ enum class OutputFormat { kPng, kPpm, kPgm, kPbm, kWebp, kJpeg };
 struct WriteOptions {
   std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
   std::optional<std::string> quality;  // JPEG only: 1 to 100; default 95
+  // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
+  // reveal knows its left strip for a key strip of veldot's.
+  bool stereogramNote = false;
 };
+
+// Whether the file at path is a PNG that carries the stereogram note; false for any other file,
+// or one that cannot be read (reading it for its pixels says why).
+bool carriesStereogramNote(const std::string& path);
 
 // The format a picture written to path takes: its extension's (.png, .ppm, .pgm, .pbm, .webp,
 // .jpg, .jpeg, in any case), or options.format for "-" and names without one. Throws a usage
@@ -97,8 +105,9 @@ void writePicture(PictureFile& file, const host::Picture& picture);
 // without it leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
-  // Throws an input Error when path cannot be written.
-  explicit PngFile(std::string path);
+  // Throws an input Error when path cannot be written. With stereogramNote the file carries the
+  // note WriteOptions describes.
+  explicit PngFile(std::string path, bool stereogramNote = false);
   ~PngFile() override;
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
@@ -116,6 +125,10 @@ class PngFile final : public host::PictureRows {
 // picture written to path as a PNG, atomically.
 void writePng(const std::string& path, const host::Picture& picture);
 
+// A 16-bit grey PNG of width x height samples (row-major, 0 black .. 65535 white) written to
+// path, atomically: a depth map kept exact.
+void writeGrey16Png(const std::string& path, int width, int height,
+                    const std::vector<uint16_t>& samples);
 // Outputs: a regular file or a new name is replaced whole, atomically (through a symbolic link,
 // its target, in the target's directory); a FIFO, a character device or "-" (standard output)
 // is written through as a stream. Anything else, a read-only file and a missing or unwritable

@@ -13,6 +13,7 @@
 #include "gif_animation.h"
 #include "input_failure.h"
 #include "output_file.h"
+#include "png_note.h"
 #include "png_writer.h"
 #include "veldot_image.h"
 #include "webp_animation.h"
@@ -124,7 +125,7 @@ class FrameDirectory final : public AnimationFile {
   }
   void begin(int, int) override {}
   EncodedFrame encode(const host::Picture& frame) const override {
-    return EncodedFrame{encodePng(frame), true};
+    return EncodedFrame{withStereogramNote(encodePng(frame)), true};
   }
   void add(const EncodedFrame& frame) override {
     char name[32];

@@ -1,8 +1,11 @@
 // The picture files of the public header, on the decoders, the PNG encoder and output files.
+#include <fstream>
+
 #include "image_reader.h"
 #include "output_file.h"
 #include "picture_decoder.h"
 #include "picture_writers.h"
+#include "png_note.h"
 #include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
@@ -24,7 +27,7 @@ class OutputFileSink final : public PngByteSink {
 
 class PngPictureFile final : public PictureFile {
  public:
-  explicit PngPictureFile(const std::string& path) : png_(path) {}
+  PngPictureFile(const std::string& path, bool stereogramNote) : png_(path, stereogramNote) {}
   OutputFormat format() const override { return OutputFormat::kPng; }
   void begin(int width, int height) override { png_.begin(width, height); }
   void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
@@ -44,9 +47,12 @@ std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const Read
   return openDecoder(ByteSource::openFile(path), options);
 }
 
-std::unique_ptr<PictureFile> createPngFile(const std::string& path) {
-  return std::make_unique<PngPictureFile>(path);
+std::unique_ptr<PictureFile> createPngFile(const std::string& path, bool stereogramNote) {
+  return std::make_unique<PngPictureFile>(path, stereogramNote);
 }
+
+// The note lies right after the header: the file's first bytes hold it.
+constexpr std::size_t kNoteWithin = 4096;
 
 std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
                                                const WriteOptions& options) {
@@ -55,7 +61,7 @@ std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
   checkOutput(path);
   switch (pictureFormatFor(path, options)) {
     case OutputFormat::kPng:
-      return createPngFile(path);
+      return createPngFile(path, options.stereogramNote);
     case OutputFormat::kPpm:
       return createPnmFile(path, OutputFormat::kPpm);
     case OutputFormat::kPgm:
@@ -77,12 +83,14 @@ void writePicture(PictureFile& file, const host::Picture& picture) {
 }
 
 struct PngFile::Parts {
-  explicit Parts(std::string path) : file(std::move(path)) {}
+  Parts(std::string path, bool note) : file(std::move(path)), stereogramNote(note) {}
   OutputFile file;
   PngStream stream;
+  bool stereogramNote;
 };
 
-PngFile::PngFile(std::string path) : parts_(std::make_unique<Parts>(std::move(path))) {}
+PngFile::PngFile(std::string path, bool stereogramNote)
+    : parts_(std::make_unique<Parts>(std::move(path), stereogramNote)) {}
 
 PngFile::~PngFile() = default;
 
@@ -96,8 +104,17 @@ void PngFile::write(const uint32_t* rows, int count) {
 
 void PngFile::commit() {
   OutputFileSink sink(parts_->file);
-  parts_->stream.finish(sink);
+  NotedPngSink noted(sink);
+  parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
   parts_->file.commit();
+}
+
+bool carriesStereogramNote(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> head(kNoteWithin);
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return hasStereogramNote(reinterpret_cast<const uint8_t*>(head.data()),
+                           static_cast<std::size_t>(file.gcount()));
 }
 
 void writePng(const std::string& path, const host::Picture& picture) {

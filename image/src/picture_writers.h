@@ -9,7 +9,7 @@
 namespace veldot::image {
 
 // PNG in the smallest layout that holds the picture exactly, held until commit.
-std::unique_ptr<PictureFile> createPngFile(const std::string& path);
+std::unique_ptr<PictureFile> createPngFile(const std::string& path, bool stereogramNote);
 
 // Binary PPM, PGM (luma) or PBM (black below half luma), streamed row by row.
 std::unique_ptr<PictureFile> createPnmFile(const std::string& path, OutputFormat format);

@@ -273,4 +273,27 @@ TEST_F(VeldotRender, CrossEyedStereogramsRevealAsInvertedDepth) {
   }
 }
 
+TEST_F(VeldotRender, RevealKeepsEveryColumnOfAPictureThatDoesNotSayVeldotMadeIt) {
+  const Image depth = scene::terracesAndRamp();
+  writeBytes("terraces.png", veldot::image::encodePng(greyPicture(depth)));
+  const Picture stereogram = render({"render", "terraces.png", "-o", "noted.png"}, "noted.png");
+  // The same pixels without the note veldot's PNGs carry.
+  writeBytes("plain.png", veldot::image::encodePng(stereogram));
+  struct Case {
+    std::vector<std::string> args;
+    int width;
+  };
+  const Case cases[] = {
+      {{"reveal", "noted.png", "-o", "out.png"}, depth.width},
+      {{"reveal", "plain.png", "-o", "out.png"}, stereogram.width},
+      {{"reveal", "plain.png", "-o", "out.png", "--renderer", "doit2"}, depth.width},
+      {{"reveal", "plain.png", "-o", "out.png", "--oversample", "8"}, depth.width},
+  };
+  for (const Case& c : cases) {
+    const Picture revealed = render(c.args);
+    EXPECT_EQ(revealed.width, c.width) << c.args[1] << " " << c.args.size();
+    EXPECT_EQ(revealed.height, depth.height);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "png_layout.h"
+#include "png_note.h"
+#include "png_reader.h"
 #include "png_writer.h"
 #include "support/libpng_oracle.h"
 
@@ -120,6 +122,25 @@ TEST(PngWriter, IgnoresTheHighByteOfPixels) {
   Picture marked = cycling({0x01000000u, 0x00FFFFFFu});
   EXPECT_EQ(veldot::image::choosePngLayout(marked).type, PngColourType::kGrey);
   EXPECT_EQ(veldot::image::choosePngLayout(marked).bitDepth, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StereogramNote, IsReadBackAndLeavesThePictureAsItWas) {
+  const Picture picture = cycling(greys(5, 60));
+  const std::vector<uint8_t> plain = veldot::image::encodePng(picture);
+  const std::vector<uint8_t> noted = veldot::image::withStereogramNote(plain);
+  EXPECT_TRUE(veldot::image::hasStereogramNote(noted.data(), noted.size()));
+  EXPECT_FALSE(veldot::image::hasStereogramNote(plain.data(), plain.size()));
+  // libpng checks the chunk's CRC as it decodes.
+  const veldot::host::Image decoded = veldot::image::decodePng(noted, "noted.png");
+  EXPECT_EQ(veldot::host::eightBitPicture(decoded).pixels, picture.pixels);
+  // A file cut short before the note, or not a PNG at all, carries none.
+  EXPECT_FALSE(veldot::image::hasStereogramNote(noted.data(), 40));
+  const std::vector<uint8_t> text = {'P', '5', ' ', '1'};
+  EXPECT_FALSE(veldot::image::hasStereogramNote(text.data(), text.size()));
 }
 
 }  // namespace

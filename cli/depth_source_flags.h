@@ -1,0 +1,40 @@
+// Where a depth map comes from when it is not a picture: a 3D model file, or text given with
+// --text, and the flags that shape it. Shared by depth and render.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "veldot_depth_sources.h"
+
+namespace veldot::cli {
+
+struct DepthSourceFlags {
+  std::optional<std::string> text;
+  std::optional<std::string> size;
+  std::optional<std::string> rotate;
+  std::optional<std::string> perspective;
+  std::optional<std::string> base;
+  std::optional<std::string> font;
+  std::optional<std::string> bevel;
+};
+
+// --text, --size, --rotate, --perspective, --base, --font, --bevel.
+void addDepthSourceFlags(CLI::App* command, DepthSourceFlags& flags);
+
+// Throws a usage host::Error for the first flag whose text is wrong, or that does not apply to
+// the source (a model flag with --text, a text flag without it).
+void checkDepthSourceFlags(const DepthSourceFlags& flags, bool model);
+
+// Whether the file at path is a 3D model rather than a picture, from its first bytes and name.
+// Throws an input host::Error when it cannot be read.
+bool isModelFile(const std::string& path);
+
+// The depth map of the text in flags, or of the model file at path. Throws host::Error: usage for
+// the flags, input for the file.
+depth::DepthMap depthFromSource(const std::optional<std::string>& path,
+                                const DepthSourceFlags& flags);
+
+}  // namespace veldot::cli

@@ -1,0 +1,37 @@
+// The separations a stereogram holds, found from the picture alone: what reveal needs to read a
+// picture whatever made it, and whatever surface covers most of it.
+#pragma once
+
+#include <vector>
+
+#include "veldot_host.h"
+
+namespace veldot::host {
+
+// The spread of the separations found with confidence over a sample of a picture's rows.
+struct SeparationRange {
+  int shortest = 0;  // the nearest surface's separation, in whole pixels; 0 when none was found
+  int longest = 0;   // the furthest surface's
+};
+
+// Per sampled pixel, the shortest shift, 4 to half the width (at most 4096), at which the
+// window of 15 pairs around the pixel, over its row and the two rows either side, repeats with
+// confidence: at under half the window's mean cost over every shift, and about as well as at
+// the best shift (multiples of a separation, and sums along chains of pairs, repeat as well),
+// and in a dip, the shifts two pixels either side matching no better than chance. Of those
+// shifts, the range that holds all but the rarest: a shift counts when it is found at least at
+// kLeastShare of the confident pixels (and 5 of them), so that chance matches do not widen it,
+// and when it is no sum of two shifts that count, either found more often (chains of pairs
+// repeat there too). Nothing when
+// under 1% of the sampled pixels repeat with confidence (a picture without dots, or one that is not
+// a stereogram). The rows sampled are spread over the picture, as many as keep the work within a
+// few hundred million comparisons.
+SeparationRange findSeparationRange(const Picture& picture);
+
+// The histogram behind findSeparationRange: by shift, how many sampled pixels repeat there
+// with confidence; empty for a picture too small to search, or without repeats.
+std::vector<int> confidentSeparations(const Picture& picture);
+
+inline constexpr double kLeastShare = 0.005;
+
+}  // namespace veldot::host

@@ -1,0 +1,172 @@
+// Every way a model or its view can be refused: one line, of the right kind, naming the file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "support/test_models.h"
+#include "veldot_depth_sources.h"
+
+namespace {
+
+using depth_test::bytesOf;
+using depth_test::Format;
+using veldot::depth::Error;
+using veldot::depth::ModelView;
+
+ModelView smallView() {
+  ModelView view;
+  view.width = 64;
+  view.height = 48;
+  return view;
+}
+
+// The cube as binary STL with one coordinate replaced.
+std::vector<uint8_t> stlWithCoordinate(float value) {
+  std::vector<uint8_t> bytes = depth_test::write(depth_test::cube(), Format::BinaryStl).bytes;
+  std::memcpy(bytes.data() + 84 + 12 + 4, &value, 4);  // first facet, first vertex, y
+  return bytes;
+}
+
+struct ModelCase {
+  const char* name;
+  std::function<depth_test::Written()> file;
+  Error::Kind kind;
+  std::string saying;  // a part of the message
+};
+
+class RefusedModel : public testing::TestWithParam<ModelCase> {};
+
+TEST_P(RefusedModel, SaysWhyInOneLineNamingTheFile) {
+  const ModelCase& refused = GetParam();
+  const depth_test::Written file = refused.file();
+  try {
+    veldot::depth::depthFromModel(file.bytes, file.name, smallView());
+    FAIL() << "accepted";
+  } catch (const Error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(error.kind(), refused.kind) << message;
+    EXPECT_EQ(message.rfind(file.name + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(refused.saying), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+depth_test::Written named(const std::string& name, std::vector<uint8_t> bytes) {
+  return {std::move(bytes), name};
+}
+
+depth_test::Written truncatedStl() {
+  std::vector<uint8_t> bytes = depth_test::write(depth_test::cube(), Format::BinaryStl).bytes;
+  bytes.resize(84 + 50 * 3 + 17);
+  return named("cut.stl", bytes);
+}
+
+// A mesh of 4,096 triangles drawn by 5,000 nodes: twenty million triangles from a small file.
+depth_test::Written manyInstances() {
+  std::vector<double> offsets;
+  for (int i = 0; i < 5000; ++i) offsets.push_back(i);
+  return named("crowd.gltf", bytesOf(depth_test::gltfInstances(depth_test::sphere(32), offsets)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, RefusedModel,
+    testing::Values(
+        ModelCase{"Empty", [] { return named("empty.obj", {}); }, Error::Kind::Input, "empty"},
+        ModelCase{"Truncated", truncatedStl, Error::Kind::Input, "not a readable stl model"},
+        ModelCase{
+            "Malformed",
+            [] { return named("bad.ply", bytesOf("ply\nformat ascii 1.0\nelement vertex x\n")); },
+            Error::Kind::Input, "not a readable ply model"},
+        ModelCase{"UnknownFormat", [] { return named("notes.txt", bytesOf("hello\n")); },
+                  Error::Kind::Input, "not a model veldot reads"},
+        ModelCase{"PictureNamedAsModel",
+                  [] { return named("photo.obj", bytesOf("\x89PNG\r\n\x1a\nrest")); },
+                  Error::Kind::Input, "not a model veldot reads"},
+        ModelCase{
+            "OnlyLines",
+            [] { return named("lines.obj", bytesOf("v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n")); },
+            Error::Kind::Input, "no triangles"},
+        ModelCase{"NotANumber", [] { return named("nan.stl", stlWithCoordinate(std::nanf(""))); },
+                  Error::Kind::Input, "not a finite number"},
+        ModelCase{"Infinite",
+                  [] {
+                    return named("inf.stl",
+                                 stlWithCoordinate(std::numeric_limits<float>::infinity()));
+                  },
+                  Error::Kind::Input, "not a finite number"},
+        ModelCase{"TooManyTriangles", manyInstances, Error::Kind::Input, "more than 10000000"},
+        ModelCase{"ExternalBufferUpward",
+                  [] {
+                    return named("up.gltf", bytesOf(depth_test::gltfWithBufferUri(
+                                                depth_test::cube(), "../../etc/passwd", 144)));
+                  },
+                  Error::Kind::Input, "needs another file (../../etc/passwd)"},
+        ModelCase{"ExternalBufferBeside",
+                  [] {
+                    return named("beside.gltf", bytesOf(depth_test::gltfWithBufferUri(
+                                                    depth_test::cube(), "cube.bin", 144)));
+                  },
+                  Error::Kind::Input, "needs another file"},
+        ModelCase{
+            "NoExtent",
+            [] { return named("point.obj", bytesOf("v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n")); },
+            Error::Kind::Input, "no extent"},
+        ModelCase{"EdgeOn",
+                  [] { return named("edge.obj", bytesOf("v 0 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n")); },
+                  Error::Kind::Input, "covers no pixel"}),
+    [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+struct ViewCase {
+  const char* name;
+  std::function<void(ModelView&)> change;
+  std::string saying;
+};
+
+class RefusedView : public testing::TestWithParam<ViewCase> {};
+
+TEST_P(RefusedView, IsAUsageErrorBeforeTheModelIsRead) {
+  ModelView view = smallView();
+  GetParam().change(view);
+  // The bytes are not a model: the view is checked first.
+  try {
+    veldot::depth::depthFromModel(bytesOf("junk"), "m.obj", view);
+    FAIL() << "accepted";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), Error::Kind::Usage) << error.what();
+    EXPECT_NE(std::string(error.what()).find(GetParam().saying), std::string::npos) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, RefusedView,
+    testing::Values(
+        ViewCase{"ZeroWidth", [](ModelView& v) { v.width = 0; }, "picture size 0 x 48"},
+        ViewCase{"SideTooLong", [](ModelView& v) { v.height = 16385; }, "outside 1 to 16384"},
+        ViewCase{"TooManyPixels", [](ModelView& v) { v.width = v.height = 16384; }, "pixels"},
+        ViewCase{"RotationNotANumber", [](ModelView& v) { v.rotateY = std::nan(""); },
+                 "not a finite number"},
+        ViewCase{"PerspectiveTooNarrow", [](ModelView& v) { v.perspectiveDegrees = 0.5; },
+                 "1 to 170 degrees"},
+        ViewCase{"PerspectiveTooWide", [](ModelView& v) { v.perspectiveDegrees = 171; },
+                 "1 to 170 degrees"},
+        ViewCase{"PerspectiveNotANumber", [](ModelView& v) { v.perspectiveDegrees = std::nan(""); },
+                 "1 to 170 degrees"}),
+    [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+TEST(RefusedMesh, IndexPastTheVertices) {
+  veldot::depth::Mesh mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.triangles = {{0, 1, 3}};
+  try {
+    veldot::depth::depthFromMesh(mesh, "mesh", smallView());
+    FAIL() << "accepted";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), Error::Kind::Input);
+    EXPECT_STREQ(error.what(), "mesh: triangle 1 names vertex 4 of 3");
+  }
+}
+
+}  // namespace
