@@ -3,8 +3,10 @@
 // this process, and writing it as a PNG (writing waits for the disk). Then the whole
 // `veldot render` process, started and waited for, with the defaults, --oversample 1 and
 // --method 3, on one job and on every core, then on 2 cores alone (a smaller machine) with 1
-// and 2 jobs; each with its peak memory, the command and its workers together. Pixels are the
-// stereogram's, key strip included (the command renders it oversampled, several times as wide).
+// and 2 jobs; each with its peak memory, the command and its workers together. Then the process
+// alone on a large picture (12000x8000) and a tall one (4000x30000), whose depth map and
+// stereogram held whole would take gigabytes. Pixels are the stereogram's, key strip included
+// (the command renders it oversampled, several times as wide).
 #include <string>
 #include <vector>
 
@@ -29,8 +31,12 @@ namespace {
 namespace host = veldot::host;
 namespace image = veldot::image;
 
+host::StereogramPlan defaultPlan(int width, int height) {
+  return host::planStereogram({}, width, height, std::nullopt, "depth.png");
+}
+
 host::StereogramPlan defaultPlan(const host::Image& depth) {
-  return host::planStereogram({}, depth.width, depth.height, std::nullopt, "depth.png");
+  return defaultPlan(depth.width, depth.height);
 }
 
 // Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
@@ -84,7 +90,7 @@ void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jo
     argv.insert(argv.end(), options.options.begin(), options.options.end());
     const ProcessRun measured = runProcess(argv, cpus, true);
     if (!measured.succeeded) state.SkipWithError("veldot render failed");
-    runStep(state, defaultPlan(image::readImage(file)), [&] {
+    runStep(state, defaultPlan(size.width, size.height), [&] {
       const ProcessRun run = runProcess(argv, cpus, false);
       if (!run.succeeded) state.SkipWithError("veldot render failed");
       return run.seconds;
@@ -132,6 +138,16 @@ void registerCommandBenchmarks() {
       registerProcessCase(size, options, 2, 1);
       registerProcessCase(size, options, 2, 2);
     }
+  }
+  for (Size size : kLargeCommandSizes) {
+    for (const ProcessCase& options : kProcessCases) {
+      registerProcessCase(size, options, 0, 1);
+      registerProcessCase(size, options, 0, cores);
+    }
+  }
+  for (Size size : kTallCommandSizes) {
+    registerProcessCase(size, kProcessCases[0], 0, 1);
+    registerProcessCase(size, kProcessCases[0], 0, cores);
   }
 }
 

@@ -12,8 +12,11 @@ namespace {
 // against the fraction of one that forking and warming up a worker costs.
 constexpr long long kWorkPerWorker = 1 << 19;
 // Bands per worker: enough that a worker held up (by a busier band, or by the machine) leaves
-// the others work to do.
-constexpr int kBandsPerWorker = 4;
+// the others work to do, and small, so that the first bands are soon read and the ring of
+// bands in flight (kSlotsPerWorker of them a worker) is a small part of the picture. At
+// 6000x4000 with 15 workers, 16 took 300 ms where 4 took 336 ms, with a quarter of the ring;
+// 32 and 64 were no faster.
+constexpr int kBandsPerWorker = 16;
 // Bands in flight per worker: one rendering, one read ahead or waiting to be written.
 constexpr int kSlotsPerWorker = 2;
 
