@@ -14,16 +14,28 @@ class PngStream::KeptRows final : public PngRowSource {
     if (stream.spill_ != nullptr) reader_.emplace(*stream.spill_);
   }
 
-  const uint32_t* nextRow() override {
+  Row nextRowInAnyForm() override {
     uint64_t spillBytes = 0;
+    std::size_t colourCount = 0;
     {
       std::unique_lock<std::mutex> lock(stream_.mutex_);
       stream_.waitFor(lock, generation_, [&] { return stream_.available_ > next_; });
       spillBytes = stream_.spillBytes_;
+      colourCount = stream_.spillColours_;
     }
     const auto y = static_cast<std::size_t>(next_++);
-    if (reader_) return reader_->nextRow(spillBytes);
-    return &stream_.kept_.pixels[y * static_cast<std::size_t>(stream_.width_)];
+    if (!reader_) return Row{&stream_.kept_.pixels[y * static_cast<std::size_t>(stream_.width_)]};
+    const RowSpill::Reader::Row kept = reader_->next(spillBytes);
+    if (kept.pixels != nullptr) return Row{kept.pixels};
+    return Row{nullptr, kept.places, reader_->colours(), colourCount};
+  }
+
+  const uint32_t* nextRow() override {
+    const Row row = nextRowInAnyForm();
+    if (row.pixels != nullptr) return row.pixels;
+    pixels_.resize(static_cast<std::size_t>(stream_.width_));
+    for (std::size_t x = 0; x < pixels_.size(); ++x) pixels_[x] = row.colours[row.places[x]];
+    return pixels_.data();
   }
 
  private:
@@ -31,6 +43,7 @@ class PngStream::KeptRows final : public PngRowSource {
   uint64_t generation_;
   int next_ = 0;
   std::optional<RowSpill::Reader> reader_;
+  std::vector<uint32_t> pixels_;  // a row of places, as pixels
 };
 
 // The encoded bytes: held until finish() names the sink (up to the held limit, then waiting for
@@ -105,6 +118,7 @@ void PngStream::begin(int width, int height) {
   manySeen_ = false;
   available_ = 0;
   spillBytes_ = 0;
+  spillColours_ = 0;
   wanted_ = PngLayout();
   generation_ = 0;
   sink_ = nullptr;
@@ -165,6 +179,7 @@ void PngStream::write(const uint32_t* rows, int count) {
     const std::lock_guard<std::mutex> lock(mutex_);
     available_ = received_;
     spillBytes_ = spill_ != nullptr ? spill_->bytesKept() : 0;
+    spillColours_ = spill_ != nullptr ? colours : 0;
     if (layout && (generation_ == 0 || *layout != wanted_)) {
       wanted_ = std::move(*layout);
       ++generation_;

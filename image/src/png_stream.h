@@ -87,11 +87,12 @@ class PngStream {
   // Shared with the encoding thread, under mutex_.
   std::mutex mutex_;
   std::condition_variable changed_;
-  int available_ = 0;            // rows kept and readable
-  uint64_t spillBytes_ = 0;      // the spill's bytes they fill
-  PngLayout wanted_;             // the layout of the rows so far
-  uint64_t generation_ = 0;      // one more for every change of wanted_
-  PngByteSink* sink_ = nullptr;  // once finish() has been called
+  int available_ = 0;             // rows kept and readable
+  uint64_t spillBytes_ = 0;       // the spill's bytes they fill
+  std::size_t spillColours_ = 0;  // the spill's colours their places name
+  PngLayout wanted_;              // the layout of the rows so far
+  uint64_t generation_ = 0;       // one more for every change of wanted_
+  PngByteSink* sink_ = nullptr;   // once finish() has been called
   bool stopping_ = false;
   bool done_ = false;  // the thread has written everything into sink_, or failed
   std::exception_ptr failure_;

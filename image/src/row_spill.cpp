@@ -133,21 +133,20 @@ void RowSpill::Reader::readBytes(uint8_t* out, std::size_t count, uint64_t kept)
   }
 }
 
-const uint32_t* RowSpill::Reader::nextRow(uint64_t kept) {
+RowSpill::Reader::Row RowSpill::Reader::next(uint64_t kept) {
   const std::size_t width = row_.size();
   uint8_t kind = 0;
   readBytes(&kind, 1, kept);
   if (kind == kIndexed) {
     readBytes(stored_.data(), width, kept);
-    for (std::size_t x = 0; x < width; ++x) row_[x] = spill_.colours_[stored_[x]];
-  } else {
-    readBytes(stored_.data(), 3 * width, kept);
-    const uint8_t* in = stored_.data();
-    for (std::size_t x = 0; x < width; ++x, in += 3) {
-      row_[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
-    }
+    return Row{stored_.data(), nullptr};
   }
-  return row_.data();
+  readBytes(stored_.data(), 3 * width, kept);
+  const uint8_t* in = stored_.data();
+  for (std::size_t x = 0; x < width; ++x, in += 3) {
+    row_[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
+  }
+  return Row{nullptr, row_.data()};
 }
 
 }  // namespace veldot::image

@@ -34,15 +34,24 @@ class RowSpill {
   bool manyColours() const { return manyColours_; }
   // The colours met in rows kept as bytes, in the order met, while there are at most 256.
   std::vector<uint32_t> coloursMet() const;
+  std::size_t colourCount() const { return colourCount_; }
 
   // Rows read back from the first. Only the spill's write() changes what a reader reads, and a
   // reader reads only the bytes it is told are kept, so it may run beside the writer.
   class Reader {
    public:
+    // A row as kept: a place a pixel among the colours met (see colours()), or its pixels.
+    struct Row {
+      const uint8_t* places = nullptr;
+      const uint32_t* pixels = nullptr;
+    };
+
     explicit Reader(const RowSpill& spill);
     // The next row, valid until the next call. Its bytes must lie within the first kept bytes of
     // the file. Throws an input Error when the file cannot be read.
-    const uint32_t* nextRow(uint64_t kept);
+    Row next(uint64_t kept);
+    // The colours places name: those met before the row was kept are there.
+    const uint32_t* colours() const { return spill_.colours_.data(); }
 
    private:
     void readBytes(uint8_t* bytes, std::size_t count, uint64_t kept);
