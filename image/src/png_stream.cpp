@@ -24,7 +24,7 @@ class PngStream::KeptRows final : public PngRowSource {
       colourCount = stream_.spillColours_;
     }
     const auto y = static_cast<std::size_t>(next_++);
-    if (!reader_) return Row{&stream_.kept_.pixels[y * static_cast<std::size_t>(stream_.width_)]};
+    if (!reader_) return Row{&stream_.kept_[y * static_cast<std::size_t>(stream_.width_)]};
     const RowSpill::Reader::Row kept = reader_->next(spillBytes);
     if (kept.pixels != nullptr) return Row{kept.pixels};
     return Row{nullptr, kept.places, reader_->colours(), colourCount};
@@ -126,26 +126,27 @@ void PngStream::begin(int width, int height) {
   done_ = false;
   failure_ = nullptr;
   started_ = 0;
-  const std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(uint32_t);
-  if (bytes <= memoryLimit_) {
-    kept_ = Picture(width, height);
-    spill_.reset();
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  // Not zeroed: each page is touched first by the rows copied in.
+  kept_.reset();
+  spill_.reset();
+  if (pixels * sizeof(uint32_t) <= memoryLimit_) {
+    kept_ = std::make_unique_for_overwrite<uint32_t[]>(pixels);
   } else {
-    kept_ = Picture();
     spill_ = std::make_unique<RowSpill>(width);
-    trial_ = Picture(width, pngTrialRows(height).count);
   }
+  trial_ = Picture(width, pngTrialRows(height).count);
 }
 
 void PngStream::keep(const uint32_t* rows, int count) {
   const auto width = static_cast<std::size_t>(width_);
   if (spill_ == nullptr) {
     colours_.add(rows, static_cast<std::size_t>(count) * width);
-    std::copy(rows, rows + count * width, kept_.pixels.begin() + received_ * width);
-    return;
+    std::copy(rows, rows + count * width, kept_.get() + received_ * width);
+  } else {
+    // The spill meets every colour as it keeps the rows: the colours come from it.
+    spill_->write(rows, count);
   }
-  // The spill meets every colour as it keeps the rows: the colours come from it.
-  spill_->write(rows, count);
   const TrialRows trial = pngTrialRows(height_);
   const int from = std::max(received_, trial.first);
   const int to = std::min(received_ + count, trial.first + trial.count);
@@ -215,11 +216,7 @@ PngEncoding PngStream::encodingFor(PngLayout layout, uint64_t generation) {
     std::unique_lock<std::mutex> lock(mutex_);
     waitFor(lock, generation, [&] { return available_ >= trial.first + trial.count; });
   }
-  if (spill_ != nullptr) return choosePngEncoding(std::move(layout), trial_, options_);
-  Picture band(width_, trial.count);
-  const auto first = kept_.pixels.begin() + static_cast<std::ptrdiff_t>(trial.first) * width_;
-  std::copy(first, first + static_cast<std::ptrdiff_t>(band.pixels.size()), band.pixels.begin());
-  return choosePngEncoding(std::move(layout), band, options_);
+  return choosePngEncoding(std::move(layout), trial_, options_);
 }
 
 void PngStream::encodeOnce(uint64_t generation, const PngLayout& layout) {
@@ -268,9 +265,7 @@ void PngStream::finish(PngByteSink& sink) {
     return;
   }
   // No thread: everything here, from the rows kept.
-  const PngEncoding encoding = spill_ != nullptr
-                                   ? choosePngEncoding(layoutSoFar(), trial_, options_)
-                                   : choosePngEncoding(kept_, options_);
+  const PngEncoding encoding = encodingFor(layoutSoFar(), generation_);
   KeptRows rows(*this, generation_);
   encodePngRows(width_, height_, encoding, rows, sink);
 }

@@ -78,11 +78,11 @@ class PngStream {
   std::size_t heldLimit_;
   int width_ = 0;
   int height_ = 0;
-  int received_ = 0;                 // rows written (the writer's own count)
-  Picture kept_;                     // every row, while they are kept in memory
-  std::unique_ptr<RowSpill> spill_;  // else every row, in a file
-  PngColours colours_;               // the colours met, while kept in memory
-  Picture trial_;                    // the rows of the filters' trial, when spilled
+  int received_ = 0;                  // rows written (the writer's own count)
+  std::unique_ptr<uint32_t[]> kept_;  // every row, while they are kept in memory
+  std::unique_ptr<RowSpill> spill_;   // else every row, in a file
+  PngColours colours_;                // the colours met, while kept in memory
+  Picture trial_;                     // the rows of the filters' trial
 
   // Shared with the encoding thread, under mutex_.
   std::mutex mutex_;
