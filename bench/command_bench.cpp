@@ -7,6 +7,7 @@
 // alone on a large picture (12000x8000) and a tall one (4000x30000), whose depth map and
 // stereogram held whole would take gigabytes. Pixels are the stereogram's, key strip included
 // (the command renders it oversampled, several times as wide).
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,13 @@ double wallTimed(Work&& work) {
   return wallSeconds() - start;
 }
 
+// The command measured: $VELDOT_BENCH_CLI names another build of it (an earlier one, say), else
+// it is the one built here.
+std::string commandPath() {
+  const char* chosen = std::getenv("VELDOT_BENCH_CLI");
+  return chosen != nullptr && chosen[0] != '\0' ? chosen : VELDOT_CLI_PATH;
+}
+
 struct ProcessCase {
   const char* name;
   std::vector<std::string> options;
@@ -85,7 +93,7 @@ void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jo
   registerCase(name, [size, options, cpus, jobs](benchmark::State& state) {
     const std::string& file = depthMapFile(size.width, size.height);
     std::vector<std::string> argv = {
-        VELDOT_CLI_PATH,     "render", file, "-o", scratchPath("process.png"), "-j",
+        commandPath(),       "render", file, "-o", scratchPath("process.png"), "-j",
         std::to_string(jobs)};
     argv.insert(argv.end(), options.options.begin(), options.options.end());
     const ProcessRun measured = runProcess(argv, cpus, true);
