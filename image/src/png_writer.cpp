@@ -38,12 +38,15 @@ void onWarning(png_structp, png_const_charp) {}
 
 void writeToSink(png_structp png, png_bytep data, std::size_t count) {
   auto* output = static_cast<Output*>(png_get_io_ptr(png));
+  bool failed = false;
   try {
     output->sink->write(data, count);
   } catch (...) {
     output->failure->thrown = std::current_exception();
-    png_error(png, "output failed");
+    failed = true;
   }
+  // Only once the handler is left: jumping out of it would never release what it caught.
+  if (failed) png_error(png, "output failed");
 }
 
 void flushSink(png_structp) {}
