@@ -27,12 +27,14 @@ void checkSameSize(const host::Image& frame, const host::Image& first, const std
 }  // namespace
 
 void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
-  command->add_option("--fps", flags.fps, "frames per second, 1 to 100")
-      ->check(CLI::Range(1, 100))
-      ->capture_default_str();
-  command->add_option("--loop", flags.loop, "times the animation plays; 0 (default) is forever")
-      ->check(CLI::Range(0, 65535))
-      ->capture_default_str();
+  command->add_option("--fps", flags.fps, "frames per second, 1 to 100; default 12")
+      ->type_name("N")
+      ->check(wholeNumber(1, 100));
+  command
+      ->add_option("--loop", flags.loop,
+                   "times the animation plays, 0 to 65535; 0 (default) is forever")
+      ->type_name("N")
+      ->check(wholeNumber(0, 65535));
   if (range) {
     command
         ->add_option("--frames", flags.frames,

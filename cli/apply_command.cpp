@@ -3,9 +3,9 @@
 
 #include "command.h"
 #include "output_flags.h"
+#include "picture_to_picture.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
-#include "veldot_image.h"
 
 namespace veldot::cli {
 
@@ -19,11 +19,14 @@ struct ApplyFlags {
 
 void apply(const ApplyFlags& flags) {
   host::checkApplyOptions(flags.options);
-  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot apply");
-  const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
-  host::checkApplyPicture(flags.options, rows->width(), rows->height(), flags.input);
-  const host::Image picture = host::wholeImage(*rows);
-  image::writePicture(*out, host::applyInPlace(picture, flags.options, flags.input));
+  pictureToPicture(
+      flags.input, flags.output, "veldot apply",
+      [&](int width, int height) {
+        host::checkApplyPicture(flags.options, width, height, flags.input);
+      },
+      [&](const host::Image& picture) {
+        return host::applyInPlace(picture, flags.options, flags.input);
+      });
 }
 
 }  // namespace

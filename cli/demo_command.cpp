@@ -66,16 +66,16 @@ Command addDemoCommand(CLI::App& app) {
       app.add_subcommand("demo", "Render the built-in depth scene with the default settings.");
   flags->output.options.stereogramNote = true;  // so that reveal knows its key strip
   addOutputFlags(command, flags->output,
-                 "the stereogram (default stereogram.png); with --frames the animation (default "
-                 "demo.gif)",
+                 "the stereogram (default stereogram.png) or, with --frames, the animation "
+                 "(default demo.gif; .gif, .webp or DIR/ as for animate)",
                  false);
   addStereogramFlags(command, flags->stereogram);
   command
       ->add_option("--frames", flags->frames,
                    "render N frames of the animated demo (the dome rising and falling, the word "
-                   "sliding) instead of the still scene")
+                   "sliding) instead of the still scene, 1 to 10000")
       ->type_name("N")
-      ->check(CLI::Range(1, 10000));
+      ->check(wholeNumber(1, 10000));
   addAnimationFlags(command, flags->animation, false);
   return Command{command, [flags] { demo(*flags); }};
 }

@@ -1,4 +1,7 @@
 // veldot depth SOURCE: the depth map of a 3D model, or of text, as a 16-bit grey PNG.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "command.h"
@@ -16,6 +19,22 @@ struct DepthFlags {
   DepthSourceFlags source;
 };
 
+// The depth map is a 16-bit grey PNG whatever the name, so a name that says another format is
+// refused: no file's name says one format while it holds another.
+void checkPngName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t dot = name.find_last_of('.');
+  if (path == "-" || dot == std::string::npos || dot == 0) return;
+  std::string extension = name.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != "png") {
+    throw host::Error(
+        host::ErrorKind::kUsage,
+        "'" + path + "': veldot depth writes a 16-bit grey PNG; name the output .png");
+  }
+}
+
 void writeDepth(const DepthFlags& flags) {
   if (!flags.sourcePath && !flags.source.text) {
     throw host::Error(host::ErrorKind::kUsage, "SOURCE is required, or --text TEXT");
@@ -24,6 +43,7 @@ void writeDepth(const DepthFlags& flags) {
     throw host::Error(host::ErrorKind::kUsage, "give SOURCE or --text TEXT, not both");
   }
   checkDepthSourceFlags(flags.source, true);
+  checkPngName(flags.output);
   image::checkOutput(flags.output);  // before the work, not after it
   const depth::DepthMap map = depthFromSource(flags.sourcePath, flags.source);
   image::writeGrey16Png(flags.output, map.width, map.height, map.nearness);

@@ -1,6 +1,7 @@
 #include "depth_source_flags.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,13 +102,19 @@ depth::TextView textViewOf(const DepthSourceFlags& flags) {
   return view;
 }
 
-[[noreturn]] void failRead(const std::string& path) {
-  failInput("cannot read " + path + ": " + std::strerror(errno));
+// What messages call the file at path.
+std::string fileName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
 }
 
-// The file's first bytes, up to limit.
+[[noreturn]] void failRead(const std::string& path) {
+  failInput("cannot read " + fileName(path) + ": " + std::strerror(errno));
+}
+
+// The file's first bytes, up to limit; "-" is standard input.
 std::vector<uint8_t> readBytes(const std::string& path, std::size_t limit) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standardInput = path == "-";
+  const int file = standardInput ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) failRead(path);
   std::vector<uint8_t> bytes;
   constexpr std::size_t kChunk = 1 << 16;
@@ -181,6 +188,10 @@ void checkDepthSourceFlags(const DepthSourceFlags& flags, bool model) {
 }
 
 bool isModelFile(const std::string& path) {
+  // Only a regular file can be looked into and read again from its start: the first bytes of
+  // standard input, a pipe or a device would be lost to the picture reader.
+  struct stat status {};
+  if (path == "-" || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   return depth::looksLikeModel(readBytes(path, 512), path);
 }
 
@@ -191,7 +202,7 @@ depth::DepthMap depthFromSource(const std::optional<std::string>& path,
     const depth::ModelView view = modelViewOf(flags);
     // One byte past the limit tells the library the file is too large.
     const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
-    return depth::depthFromModel(bytes, *path, view);
+    return depth::depthFromModel(bytes, fileName(*path), view);
   } catch (const depth::Error& error) {
     throw host::Error(error.kind() == depth::Error::Kind::Usage ? host::ErrorKind::kUsage
                                                                 : host::ErrorKind::kInput,

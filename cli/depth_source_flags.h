@@ -29,11 +29,13 @@ void addDepthSourceFlags(CLI::App* command, DepthSourceFlags& flags);
 void checkDepthSourceFlags(const DepthSourceFlags& flags, bool model);
 
 // Whether the file at path is a 3D model rather than a picture, from its first bytes and name.
+// Only regular files are looked into: standard input ("-"), pipes and devices are pictures.
 // Throws an input host::Error when it cannot be read.
 bool isModelFile(const std::string& path);
 
-// The depth map of the text in flags, or of the model file at path. Throws host::Error: usage for
-// the flags, input for the file.
+// The depth map of the text in flags, or of the model file at path ("-" for standard input,
+// whose format then comes from its content alone). Throws host::Error: usage for the flags,
+// input for the file.
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags);
 

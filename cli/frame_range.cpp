@@ -35,8 +35,9 @@ FrameRange parseFrameRange(const std::string& text, int count) {
   FrameRange range{from.empty() ? 0 : frameNumber(from, text),
                    to.empty() ? count : std::min(frameNumber(to, text), count)};
   if (range.first >= range.end) {
-    failRange(text + " holds no frame of the " + std::to_string(count) + " (0 to " +
-              std::to_string(count - 1) + ")");
+    const std::string numbers = count == 1 ? "0" : "0 to " + std::to_string(count - 1);
+    failRange(text + " holds no frame: the sequence has " + std::to_string(count) + ", numbered " +
+              numbers);
   }
   return range;
 }

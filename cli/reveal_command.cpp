@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "output_flags.h"
+#include "picture_to_picture.h"
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
@@ -19,13 +20,16 @@ struct RevealFlags {
 
 void reveal(const RevealFlags& flags) {
   host::checkRevealOptions(flags.options);
-  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot reveal");
-  const std::unique_ptr<host::DepthRows> rows = image::openPicture(flags.input);
-  host::checkRevealPicture(flags.options, rows->width(), rows->height(), flags.input);
-  const host::Image stereogram = host::wholeImage(*rows);
-  host::RevealOptions options = flags.options;
-  options.madeByVeldot = image::carriesStereogramNote(flags.input);
-  image::writePicture(*out, host::revealDepth(stereogram, options, flags.input));
+  pictureToPicture(
+      flags.input, flags.output, "veldot reveal",
+      [&](int width, int height) {
+        host::checkRevealPicture(flags.options, width, height, flags.input);
+      },
+      [&](const host::Image& stereogram) {
+        host::RevealOptions options = flags.options;
+        options.madeByVeldot = image::carriesStereogramNote(flags.input);
+        return host::revealDepth(stereogram, options, flags.input);
+      });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "stereogram_flags.h"
 
+#include <charconv>
 #include <memory>
 
 #include "veldot_image.h"
@@ -13,6 +14,19 @@ CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<s
       ->add_option_function<std::string>(
           name, [&target](const std::string& text) { target = text; }, help)
       ->type_name(type);
+}
+
+CLI::Validator wholeNumber(int least, int most) {
+  return CLI::Validator(
+      [least, most](std::string& text) -> std::string {
+        int value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error == std::errc{} && stop == end && value >= least && value <= most) return {};
+        return "expected a whole number from " + std::to_string(least) + " to " +
+               std::to_string(most) + ", got '" + text + "'";
+      },
+      "");
 }
 
 void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
@@ -67,7 +81,7 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
           "K");
   addText(command, "--view", options.view, kViewHelp, "wall|cross");
   addText(command, "--hidden-surface", options.hiddenSurface,
-          "doit2: on leaves the pairs of points one eye cannot see unlinked; off (default) "
+          "doit2: on (default) leaves the pairs of points one eye cannot see unlinked; off "
           "links every pair, as the plain renderer does",
           "on|off");
   command->add_flag("--invert", options.invert, "darker is nearer (default: brighter is nearer)");
@@ -78,9 +92,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
       ->add_option("-j,--jobs", flags.jobs,
                    "render with up to N processes at once: bands of a picture (fewer for a small "
                    "one; the picture is the same) or frames of an animation; default: one per "
-                   "available core")
+                   "available core (1 to 4096)")
       ->type_name("N")
-      ->check(CLI::Range(1, 4096));
+      ->check(wholeNumber(1, 4096));
 }
 
 int renderJobs(const StereogramFlags& flags) {

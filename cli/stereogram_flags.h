@@ -21,6 +21,10 @@ struct StereogramFlags {
 CLI::Option* addText(CLI::App* command, const std::string& name, std::optional<std::string>& target,
                      const std::string& help, const std::string& type = "N");
 
+// A check that an option's text is a whole number from least to most, worded like the pipeline's
+// own checks; it adds nothing to the option's type name in the help.
+CLI::Validator wholeNumber(int least, int most);
+
 // --renderer, --method, --depth-divisor.
 void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
                       std::optional<std::string>& method, std::optional<std::string>& depthDivisor);

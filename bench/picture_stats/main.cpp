@@ -4,6 +4,7 @@
 //   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
 //   veldot_picture_stats table [--scene NAME] [render options]   every renderer, K = 1 and default
+//                                                         (--hidden-surface for doit2 alone)
 //   veldot_picture_stats ramp                             ramp smoothness through reveal, by K
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
@@ -75,16 +76,19 @@ std::string describe(const host::StereogramPlan& plan) {
 }
 
 void printHeader() {
-  std::printf("%-8s %-16s %8s %8s %8s %7s %7s %8s %7s %7s %7s\n", "scene", "picture", "contrast",
-              "blended", "same", "grey+", "grey0", "faithful", "echoes", "band", "rest");
+  std::printf("%-8s %-16s %8s %8s %8s %7s %7s %8s %8s %7s %7s %7s\n", "scene", "picture",
+              "contrast", "blended", "same", "grey+", "grey0", "faithful", "visible", "echoes",
+              "band", "rest");
 }
 
 void printFigures(const std::string& scene, const std::string& picture, const LeakFigures& leak,
                   const DecodeFigures& decode) {
-  std::printf("%-8s %-16s %8.3f %8.3f %8.3f %6.1f%% %6.1f%% %7.2f%% %6.2f%% %6.1f%% %6.1f%%\n",
-              scene.c_str(), picture.c_str(), leak.contrast, leak.blended, leak.sameness,
-              100 * leak.blendedRaised, 100 * leak.blendedFar, 100 * decode.faithful,
-              100 * decode.echoes, 100 * decode.leftBandFaithful, 100 * decode.restFaithful);
+  std::printf(
+      "%-8s %-16s %8.3f %8.3f %8.3f %6.1f%% %6.1f%% %7.2f%% %7.2f%% %6.2f%% %6.1f%% %6.1f%%\n",
+      scene.c_str(), picture.c_str(), leak.contrast, leak.blended, leak.sameness,
+      100 * leak.blendedRaised, 100 * leak.blendedFar, 100 * decode.faithful,
+      100 * decode.visibleFaithful, 100 * decode.echoes, 100 * decode.leftBandFaithful,
+      100 * decode.restFaithful);
 }
 
 void measureOne(const std::string& scene, const host::Image& depth,
@@ -122,6 +126,8 @@ int table(const std::vector<std::string>& args) {
           options.method = renderer;
         else
           options.renderer = renderer;
+        // --hidden-surface is doit2's alone: the others are measured as they are.
+        if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         if (plain)
           options.oversample = "1";
         else if (given.oversample)

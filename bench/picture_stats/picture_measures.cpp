@@ -66,6 +66,35 @@ double rocAuc(std::vector<std::pair<double, bool>> scores) {
 
 }  // namespace
 
+// Whether both eyes see each depth pixel, from the intended separations alone: a pixel's images
+// lie at left and left + separation, and a pixel to its right whose right image lies at or left
+// of this one's (or one to its left whose left image lies at or right of it) is nearer and in
+// the way.
+std::vector<uint8_t> seenByBothEyes(const MadeWith& made, bool pairCentred) {
+  std::vector<uint8_t> seen(made.separations.size(), 1);
+  const int width = made.depthWidth;
+  std::vector<double> left(static_cast<std::size_t>(width)), right(left.size());
+  for (int y = 0; y < made.depthHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const double separation = made.separations[row + x];
+      left[x] = x - (pairCentred ? separation / 2 : separation);
+      right[x] = left[x] + separation;
+    }
+    double leftmostRight = 1e300;
+    for (int x = width - 1; x >= 0; --x) {
+      if (leftmostRight <= right[x]) seen[row + x] = 0;
+      leftmostRight = std::min(leftmostRight, right[x]);
+    }
+    double rightmostLeft = -1e300;
+    for (int x = 0; x < width; ++x) {
+      if (rightmostLeft >= left[x]) seen[row + x] = 0;
+      rightmostLeft = std::max(rightmostLeft, left[x]);
+    }
+  }
+  return seen;
+}
+
 // How plan makes its stereogram of depth, as the measures need it.
 std::vector<int16_t> depthLevelsFor(const host::StereogramPlan& plan, const host::Image& depth) {
   return host::depthLevels(depth, plan.settings.levelCount, plan.invert);
@@ -89,6 +118,7 @@ MadeWith madeWith(const host::StereogramPlan& plan, const host::Image& depth) {
     // viewed cross-eyed, which renders the inverted depth).
     made.raised.push_back(plainLevels[i] > 0 ? 1 : 0);
   }
+  made.seenByBoth = seenByBothEyes(made, made.pairCentred);
   return made;
 }
 
@@ -217,6 +247,7 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
   }
   const double chance = chanceCount ? chanceSum / chanceCount : 1;
   DecodeFigures figures;
+  long long visible = 0, visibleFaithful = 0;
   long long faithful = 0, echoes = 0, bandPixels = 0, bandFaithful = 0, restPixels = 0,
             restFaithful = 0;
   for (int y = 0; y < height; ++y) {
@@ -236,6 +267,10 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
       const double miss = std::abs(bestSeparation[i] - intended);
       const bool right = miss <= 1;
       faithful += right;
+      if (made.seenByBoth[static_cast<std::size_t>(y) * made.depthWidth + (x - strip)]) {
+        ++visible;
+        visibleFaithful += right;
+      }
       if (miss >= 2 && bestCost[i] < 0.1 * chance) ++echoes;
       if (!rowRaised) continue;
       if (x < strip + strip / 2) {
@@ -251,6 +286,7 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
     figures.faithful = static_cast<double>(faithful) / figures.pixels;
     figures.echoes = static_cast<double>(echoes) / figures.pixels;
   }
+  if (visible) figures.visibleFaithful = static_cast<double>(visibleFaithful) / visible;
   if (bandPixels) figures.leftBandFaithful = static_cast<double>(bandFaithful) / bandPixels;
   if (restPixels) figures.restFaithful = static_cast<double>(restFaithful) / restPixels;
   return figures;

@@ -15,6 +15,7 @@ struct MadeWith {
   bool pairCentred = true;            // false when the depth pixel is its pair's right one
   std::vector<float> separations;     // intended, per depth pixel, row-major, in pixels
   std::vector<uint8_t> raised;        // per depth pixel: 1 nearer than the far plane
+  std::vector<uint8_t> seenByBoth;    // per depth pixel: 1 where no nearer surface hides it
   std::vector<uint32_t> pureColours;  // the key strip's dot colours
   int depthWidth = 0;
   int depthHeight = 0;
@@ -44,8 +45,10 @@ LeakFigures measureLeak(const host::Picture& stereogram, const MadeWith& made);
 // From an independent block-matching decoder: for each depth pixel whose pairs stay inside the
 // row, the whole separation whose pair window (7 pairs over 5 rows) matches best.
 struct DecodeFigures {
-  double faithful = 0;  // share within a pixel of the intended separation
-  double echoes = 0;    // share with a confident match (cost under a tenth of chance) 2+ pixels off
+  double faithful = 0;         // share within a pixel of the intended separation
+  double visibleFaithful = 0;  // the same among the pixels both eyes see (no separation is right
+                               // for one that a nearer surface hides from an eye)
+  double echoes = 0;  // share with a confident match (cost under a tenth of chance) 2+ pixels off
   double leftBandFaithful = 0;  // faithful share of the first half strip right of the key strip,
   double restFaithful = 0;      // and of the rest, on rows with raised pixels
   long long pixels = 0;

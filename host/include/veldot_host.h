@@ -184,7 +184,7 @@ struct StereogramOptions {
   std::optional<std::string> dots;  // colour list, e.g. "black,white"; not with a pattern
   std::optional<std::string> oversample;
   std::optional<std::string> view;           // wall, cross
-  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, off by default
+  std::optional<std::string> hiddenSurface;  // on, off; doit2 only, on by default
   std::optional<std::string> maxPixels;      // the most pixels the depth map and the tile may have
   bool pattern = false;                      // the key strip is a picture, handed to planStereogram
   bool invert = false;

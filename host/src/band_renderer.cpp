@@ -97,7 +97,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
       wideLevels[x] = levels[x / static_cast<std::size_t>(factor_)];
     }
     hideOccludedLevels(wideLevels.data(), static_cast<int>(wideLevels.size()),
-                       static_cast<int16_t>(wideStrip));
+                       static_cast<int16_t>(wideStrip), top + y);
     for (int16_t level : wideLevels) *out++ = levelColour(level);
   }
 }

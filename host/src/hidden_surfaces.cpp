@@ -1,28 +1,71 @@
 #include "hidden_surfaces.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace veldot::host {
 
-void hideOccludedLevels(int16_t* levels, int count, int16_t hiddenLevel) {
-  // reach: the highest level of a column t away, less 2t, over every t >= 1 on one side; the
-  // point is hidden from that side's eye when reach is above its level. Walking outwards every
-  // column already passed drops two levels a step, so one running value per side does.
+namespace {
+
+// A fixed mix of 32 bits (the finaliser of MurmurHash3): the same picture every time.
+uint32_t mixed(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
+// One walk outwards in the direction step (+1: from the left edge): reach is the highest level of
+// a column t behind, less 2t, over every t >= 1, and a point is hidden when reach is at or above
+// its level; every column passed drops two levels a step, so one running value does. occluder
+// keeps the level of the column that gave reach its value.
+void walk(const int16_t* levels, int count, int step, std::vector<int16_t>& occluderLevel) {
   constexpr int kNothing = -(1 << 20);
-  std::vector<bool> hidden(static_cast<std::size_t>(count), false);
   int reach = kNothing;
-  for (int x = 0; x < count; ++x) {
-    if (reach >= levels[x]) hidden[static_cast<std::size_t>(x)] = true;
+  int occluder = -1;
+  for (int i = 0; i < count; ++i) {
+    const int x = step > 0 ? i : count - 1 - i;
+    const auto at = static_cast<std::size_t>(x);
+    if (reach >= levels[x] && occluderLevel[at] < 0)
+      occluderLevel[at] = static_cast<int16_t>(occluder);
+    if (levels[x] >= reach) occluder = levels[x];
     reach = std::max(reach, static_cast<int>(levels[x])) - 2;
   }
-  reach = kNothing;
-  for (int x = count - 1; x >= 0; --x) {
-    if (reach >= levels[x]) hidden[static_cast<std::size_t>(x)] = true;
-    reach = std::max(reach, static_cast<int>(levels[x])) - 2;
-  }
+}
+
+}  // namespace
+
+Occlusion findOcclusion(const int16_t* levels, int count) {
+  Occlusion found;
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  found.occluderLevel.assign(size, -1);
+  // The right eye first, so a point hidden from both eyes counts as hidden from the right.
+  walk(levels, count, -1, found.occluderLevel);
+  found.hiddenFromRight.resize(size);
+  for (std::size_t x = 0; x < size; ++x) found.hiddenFromRight[x] = found.occluderLevel[x] >= 0;
+  walk(levels, count, +1, found.occluderLevel);
+  return found;
+}
+
+void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row) {
+  const Occlusion found = findOcclusion(levels, count);
+  const uint32_t rowSeed = mixed(static_cast<uint32_t>(row) * 0x9E3779B1u);
+  uint32_t draw = 0;
+  bool inRun = false;
   for (int x = 0; x < count; ++x) {
-    if (hidden[static_cast<std::size_t>(x)]) levels[x] = hiddenLevel;
+    const auto at = static_cast<std::size_t>(x);
+    if (found.occluderLevel[at] < 0 || !found.hiddenFromRight[at]) {
+      inRun = false;
+      if (found.occluderLevel[at] >= 0) levels[x] = stripWidth;
+      continue;
+    }
+    if (!inRun) draw = mixed(rowSeed ^ static_cast<uint32_t>(x));
+    inRun = true;
+    // Between the point's own level and its hider's, both included: within doit2's limits.
+    const int span = found.occluderLevel[at] - levels[x];
+    levels[x] =
+        static_cast<int16_t>(levels[x] + static_cast<int>(draw % static_cast<uint32_t>(span + 1)));
   }
 }
 

@@ -3,19 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace veldot::host {
 
-// Gives every depth column of one row (levels, count entries, doit2's levels at its strip
-// width) that a nearer surface hides from one eye the level hiddenLevel instead. hiddenLevel
-// should be the strip width, whose separation, 0, puts both partners on the column itself, so
-// that its pair links nothing.
+// For each depth column of one row (levels at doit2's levels, count entries), the level of the
+// nearer column that hides it from one eye, or -1 where both eyes see it; hiddenFromRight says
+// which eye (true: the right eye, the nearer column lies to its right).
 //
 // The geometry is doit2's: a point of level z at column x is seen at x - (b - z) / 2 and
 // x + (b - z) / 2. Along the ray to either eye the mid-point between the two images moves one
 // column for every two levels the ray rises, so the ray passes column x +- t at level z + 2t; a
-// column there of a higher level hides the point (one exactly at the ray's level does not).
-// Columns left of the row count as the far plane, which hides nothing.
-void hideOccludedLevels(int16_t* levels, int count, int16_t hiddenLevel);
+// column there at that level or higher hides the point (at exactly the ray's level both points
+// fall on one image column, and the nearer one is what that eye sees). Columns outside the row
+// count as the far plane, which hides nothing.
+struct Occlusion {
+  std::vector<int16_t> occluderLevel;
+  std::vector<bool> hiddenFromRight;
+};
+Occlusion findOcclusion(const int16_t* levels, int count);
+
+// Rewrites one row of doit2's levels (count entries, strip width stripWidth, both in the window's
+// own columns) so that the renderer links no pair of a point one eye cannot see; row is the
+// picture row, which seeds the choices below.
+//
+// A point hidden from the left eye gets level stripWidth, whose separation, 0, puts both partners
+// on the column itself: it links nothing. A point hidden from the right eye also loses its pair,
+// but its level is not left at stripWidth: doit2 gives a column that no pair binds the plain
+// repeat of the strip, and the columns just left of a nearer surface that only the left eye sees
+// (its side wall) would keep the same colours as the columns one strip further right. Beside a
+// surface narrower than its own height that shows the far plane through it. So such a point is
+// given a level between its own and its hider's, one per run of hidden columns, drawn afresh for
+// every row: its pair ties the wall's unbound columns to columns further right, which gives them
+// other colours, and being different in every row it adds no match a viewer (or a decoder over
+// a few rows) could lock on to. Every pair of a point both eyes see is kept as it was.
+void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row);
 
 }  // namespace veldot::host

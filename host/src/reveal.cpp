@@ -17,23 +17,6 @@ namespace veldot::host {
 
 namespace {
 
-struct ParsedReveal {
-  GivenSettings given;
-  std::optional<int> oversample;
-  ViewStyle view = ViewStyle::kWall;
-};
-
-ParsedReveal parseReveal(const RevealOptions& options) {
-  ParsedReveal parsed;
-  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
-  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
-  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
-  parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
-  parsed.view = viewOption(options.view);
-  maxPixelsOption(options.maxPixels);
-  return parsed;
-}
-
 [[noreturn]] void failNoRoom(const std::string& subject, int width, int stripWidth) {
   failInputOutput(subject + " is " + std::to_string(width) + " pixels wide, no wider than its " +
                   std::to_string(stripWidth) + "-pixel key strip: there is no depth map to reveal");
@@ -53,12 +36,12 @@ bool revealsAsVeldots(const RevealOptions& options) {
 }
 
 void checkRevealOptions(const RevealOptions& options) {
-  parseReveal(options);
+  geometryOptions(options);
 }
 
 void checkRevealPicture(const RevealOptions& options, int width, int height,
                         const std::string& subject) {
-  const ParsedReveal parsed = parseReveal(options);
+  const GeometryOptions parsed = geometryOptions(options);
   checkPictureSize(subject, width, height, options.maxPixels);
   if (parsed.given.stripWidth && width <= *parsed.given.stripWidth) {
     failNoRoom(subject, width, *parsed.given.stripWidth);
@@ -66,7 +49,7 @@ void checkRevealPicture(const RevealOptions& options, int width, int height,
 }
 
 Picture revealDepth(const Image& image, const RevealOptions& options, const std::string& subject) {
-  ParsedReveal parsed = parseReveal(options);
+  GeometryOptions parsed = geometryOptions(options);
   checkPictureSize(subject, image.width, image.height, options.maxPixels);
   GivenSettings& given = parsed.given;
   const Picture stereogram = eightBitPicture(image);

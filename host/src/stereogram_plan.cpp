@@ -16,18 +16,15 @@ namespace veldot::host {
 namespace {
 
 // Everything the options say that needs no picture.
-struct ParsedOptions {
-  GivenSettings given;
+struct ParsedOptions : GeometryOptions {
   std::vector<uint32_t> dots;
-  std::optional<int> oversample;
-  ViewStyle view = ViewStyle::kWall;
-  bool hiddenSurface = false;
+  bool hiddenSurface = true;
 };
 
-// --hidden-surface: on or off, for doit2 alone (rdsgen method 3 removes hidden surfaces itself;
-// the other renderers have no level whose pair links nothing).
+// --hidden-surface: on (the default) or off, for doit2 alone (rdsgen method 3 removes hidden
+// surfaces itself; the other renderers have no level whose pair links nothing).
 bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSettings& given) {
-  if (!text) return false;
+  if (!text) return true;
   if (*text != "on" && *text != "off") {
     failUsage("--hidden-surface " + *text + ": expected on or off");
   }
@@ -41,14 +38,8 @@ bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSett
 }
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
-  ParsedOptions parsed;
-  parsed.given = givenSettings(options.renderer, options.method, options.depthDivisor);
-  parsed.given.stripWidth = numberOption(options.stripWidth, "--strip-width", 1, kMaxStripWidth);
-  parsed.given.levelCount = numberOption(options.levels, "--levels", 1, kMaxLevelCount);
-  parsed.oversample = numberOption(options.oversample, "--oversample", 1, kMaxOversample);
-  parsed.view = viewOption(options.view);
+  ParsedOptions parsed{geometryOptions(options), {}, true};
   parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
-  maxPixelsOption(options.maxPixels);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
   return parsed;

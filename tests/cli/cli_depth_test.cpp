@@ -67,6 +67,16 @@ TEST_F(VeldotDepth, WritesTheTextsDepthMapExactly) {
   EXPECT_EQ(written("text.png").nearness, veldot::depth::depthFromText("Hi", view).nearness);
 }
 
+TEST_F(VeldotDepth, ReadsAModelFromStandardInput) {
+  const depth_test::Written obj = depth_test::write(depth_test::cube(), depth_test::Format::Obj);
+  writeBytes(obj.name, obj.bytes);
+  ASSERT_EQ(veldot({"depth", obj.name, "-o", "file.png", "--size", "90x60"}).exitCode, 0);
+  const fixture::RunResult run = veldot({"depth", "-", "-o", "piped.png", "--size", "90x60"},
+                                        fixture::standardInputOf(obj.bytes));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(readBytes("piped.png"), readBytes("file.png"));
+}
+
 TEST_F(VeldotDepth, RendersStereogramsOfModelsAndText) {
   // The default strip is a seventh of the depth map's width; the command renders it in.
   for (const std::vector<std::string>& args :
@@ -101,6 +111,7 @@ TEST_F(VeldotDepth, RefusesBadSourcesAndFlags) {
       {{"depth", "cube.stl", "-o", "d.png", "--bevel", "3"}, 2, "--font and --bevel"},
       {{"depth", "--text", "A", "-o", "d.png", "--font", "/no/font.ttf"}, 1, "no such font file"},
       {{"depth", "--text", " ", "-o", "d.png"}, 2, "draws nothing"},
+      {{"depth", "cube.stl", "-o", "d.jpg"}, 2, "writes a 16-bit grey PNG; name the output .png"},
       {{"render", "picture.pgm", "-o", "d.png", "--rotate", "1,2,3"}, 2, "not a picture"},
   };
   for (const Case& c : cases) {

@@ -161,6 +161,10 @@ const BadRun kBadRuns[] = {
      "and 40 levels: use 1 (at 2 x the strip width the renderer takes at most "
      "20 levels)"},
     {render({"--view", "sideways"}), 2, "--view sideways: expected wall or cross"},
+    {render({"-j", "0"}), 2, "--jobs: expected a whole number from 1 to 4096, got '0'"},
+    {{"demo", "--frames", "2", "--fps", "x", "-o", "out.gif"},
+     2,
+     "--fps: expected a whole number from 1 to 100, got 'x'"},
     {{"demo", "--view", "up"}, 2, "--view up: expected wall or cross"},
     {{"reveal", "depth.png"}, 2, "--output is required"},
     {{"reveal", "-o", "out.png"}, 2, "IN is required"},

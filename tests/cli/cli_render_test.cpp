@@ -84,6 +84,19 @@ TEST_F(VeldotRender, EveryPathWritesAPngOfTheExpectedSize) {
   }
 }
 
+TEST_F(VeldotRender, ReadsTheDepthFromStandardInputAndPipes) {
+  ASSERT_EQ(veldot({"render", "depth.png", "-o", "file.png"}).exitCode, 0);
+  const std::vector<uint8_t> depth = readBytes("depth.png");
+  // "-" and a pipe's path (/dev/stdin here, /dev/fd/N from a shell's <(...)) give the bytes
+  // once: nothing may be read ahead of the picture reader, to look for a model, say.
+  for (const std::string input : {"-", "/dev/stdin"}) {
+    const fixture::RunResult run =
+        veldot({"render", input, "-o", "out.png"}, fixture::standardInputOf(depth));
+    ASSERT_EQ(run.exitCode, 0) << input << ": " << run.err;
+    EXPECT_EQ(readBytes("out.png"), readBytes("file.png")) << input;
+  }
+}
+
 TEST_F(VeldotRender, DemoWritesStereogramPngByDefault) {
   ASSERT_EQ(veldot({"demo"}).exitCode, 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"depth.png", "stereogram.png"}));

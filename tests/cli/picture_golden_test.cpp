@@ -10,7 +10,7 @@
 #include "column_filter.h"
 #include "default_settings.h"
 #include "depth_levels.h"
-#include "reference/cli.h"
+#include "reference/picture_pipeline.h"
 #include "stereogram.h"
 #include "veldot_host.h"
 

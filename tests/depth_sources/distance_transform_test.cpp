@@ -5,25 +5,12 @@
 #include <random>
 
 #include "distance_transform.h"
+#include "support/plain_distance.h"
 
 namespace {
 
+using depth_test::plainSquaredDistance;
 using veldot::depth::squaredDistanceToBackground;
-
-int64_t bruteSquaredDistance(const std::vector<uint8_t>& mask, int width, int height, int x,
-                             int y) {
-  if (!mask[y * width + x]) return 0;
-  const int64_t toBorder = std::min({x + 1, width - x, y + 1, height - y});
-  int64_t best = toBorder * toBorder;
-  for (int by = 0; by < height; ++by) {
-    for (int bx = 0; bx < width; ++bx) {
-      if (mask[by * width + bx]) continue;
-      const int64_t dx = bx - x, dy = by - y;
-      best = std::min(best, dx * dx + dy * dy);
-    }
-  }
-  return best;
-}
 
 struct MaskCase {
   int width, height;
@@ -43,7 +30,7 @@ TEST_P(DistanceTransform, MatchesTheDefinition) {
     for (int y = 0; y < shape.height; ++y) {
       for (int x = 0; x < shape.width; ++x) {
         ASSERT_EQ(distance[y * shape.width + x],
-                  bruteSquaredDistance(mask, shape.width, shape.height, x, y))
+                  plainSquaredDistance(mask, shape.width, shape.height, x, y))
             << x << ", " << y << " trial " << trial;
       }
     }

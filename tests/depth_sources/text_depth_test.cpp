@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/plain_distance.h"
 #include "text_mask.h"
 #include "veldot_depth_sources.h"
 
@@ -147,23 +148,6 @@ TEST(TextDepth, LinesAreCentredEachOnItsOwn) {
   for (const auto& [left, right] : bands) EXPECT_NEAR(left + right + 1, 300, 2);
 }
 
-// The plain definition: the distance from a pixel's centre to the nearest background centre,
-// pixels beyond the picture being background.
-int64_t bruteSquaredDistance(const std::vector<uint8_t>& mask, int width, int height, int x,
-                             int y) {
-  if (!mask[y * width + x]) return 0;
-  const int64_t toBorder = std::min({x + 1, width - x, y + 1, height - y});
-  int64_t best = toBorder * toBorder;
-  for (int by = 0; by < height; ++by) {
-    for (int bx = 0; bx < width; ++bx) {
-      if (mask[by * width + bx]) continue;
-      const int64_t dx = bx - x, dy = by - y;
-      best = std::min(best, dx * dx + dy * dy);
-    }
-  }
-  return best;
-}
-
 TEST(TextDepth, BevelRampsByTheExactDistanceToTheBackground) {
   TextView view = viewOf(90, 60);
   const std::vector<uint8_t> mask = raised(veldot::depth::depthFromText("O", view), 65535);
@@ -172,7 +156,8 @@ TEST(TextDepth, BevelRampsByTheExactDistanceToTheBackground) {
   const DepthMap bevelled = veldot::depth::depthFromText("O", view);
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 90; ++x) {
-      const double d = std::sqrt(static_cast<double>(bruteSquaredDistance(mask, 90, 60, x, y)));
+      const double d =
+          std::sqrt(static_cast<double>(depth_test::plainSquaredDistance(mask, 90, 60, x, y)));
       const double expected =
           mask[y * 90 + x] ? std::lround(60000 * std::min(1.0, (d - 0.5) / 6)) : 0;
       ASSERT_EQ(bevelled.at(x, y), expected) << x << ", " << y;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "hidden_surfaces.h"
 #include "picture_stats/picture_measures.h"
+#include "picture_stats/test_scenes.h"
 #include "stereogram.h"
 #include "support/depth_scenes.h"
 #include "veldot_host.h"
@@ -46,47 +48,95 @@ StereogramOptions optionsFor(const std::string& renderer, std::optional<std::str
   return options;
 }
 
-// The plain walk along both rays, column by column.
-std::vector<bool> hiddenByRayWalk(const std::vector<int16_t>& levels) {
+// The plain walk along both rays, column by column: a point is hidden from an eye when some
+// column on that side lies at or above the ray (level z + 2t, t columns away), and its hider is
+// the column that rises furthest above the ray, the nearest of equals. The right eye is asked
+// first.
+struct RayWalk {
+  std::vector<int> hider;  // -1: both eyes see the point
+  std::vector<bool> fromRight;
+};
+
+RayWalk walkRays(const std::vector<int16_t>& levels) {
   const int count = static_cast<int>(levels.size());
-  std::vector<bool> hidden(levels.size(), false);
+  RayWalk found{std::vector<int>(levels.size(), -1), std::vector<bool>(levels.size(), false)};
   for (int x = 0; x < count; ++x) {
-    for (int t = 1; t < count; ++t) {
-      const int ray = levels[x] + 2 * t;
-      if ((x - t >= 0 && levels[x - t] >= ray) || (x + t < count && levels[x + t] >= ray)) {
-        hidden[x] = true;
-        break;
+    for (const int side : {+1, -1}) {
+      int hider = -1, highestRise = -1;
+      for (int t = 1; x + side * t >= 0 && x + side * t < count; ++t) {
+        const int rise = levels[x + side * t] - 2 * t - levels[x];
+        if (rise > highestRise) hider = levels[x + side * t], highestRise = rise;
+      }
+      if (highestRise >= 0 && found.hider[x] < 0) {
+        found.hider[x] = hider;
+        found.fromRight[x] = side > 0;
       }
     }
   }
-  return hidden;
+  return found;
 }
 
-TEST(HiddenSurfaces, HidesWhatAWalkAlongEitherRayFindsBehindANearerColumn) {
-  const std::vector<std::vector<int16_t>> rows = {
-      {0, 0, 0, 0, 6, 6, 0, 0, 0, 0},  // a near bar: 2 columns hidden each side (6 > 0 + 2t)
+TEST(HiddenSurfaces, FindsWhatAWalkAlongEitherRayFindsBehindANearerColumn) {
+  std::vector<std::vector<int16_t>> rows = {
+      {0, 0, 0, 0, 6, 6, 0, 0, 0, 0},  // a near bar: 3 columns hidden each side (6 >= 0 + 2t)
       {0, 0, 5, 0, 0},                 // an odd step: the ray at 4 passes under 5
-      {0, 0, 4, 0, 0},                 // exactly at the ray's level: nothing hidden
+      {0, 0, 3, 0, 0},                 // the ray at 2 passes under 3, the one at 4 over it
       {3, 3, 3, 3},                    // flat
       {9, 0, 0, 0, 0, 0, 0, 9},        // near at both ends of the row
+      {0, 4, 8, 4, 0},                 // a ridge: its slopes hide each other's feet
       {}};
-  for (const auto& row : rows) {
-    std::vector<int16_t> levels = row;
-    veldot::host::hideOccludedLevels(levels.data(), static_cast<int>(levels.size()), 20);
-    const std::vector<bool> hidden = hiddenByRayWalk(row);
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      EXPECT_EQ(levels[x], hidden[x] ? 20 : row[x]) << "column " << x;
-    }
-  }
   std::mt19937 random(7);
-  for (int trial = 0; trial < 200; ++trial) {
+  for (int trial = 0; trial < 300; ++trial) {
     std::vector<int16_t> row(1 + random() % 60);
     for (int16_t& level : row) level = static_cast<int16_t>(random() % 30);
-    std::vector<int16_t> levels = row;
-    veldot::host::hideOccludedLevels(levels.data(), static_cast<int>(levels.size()), 99);
-    const std::vector<bool> hidden = hiddenByRayWalk(row);
-    for (std::size_t x = 0; x < row.size(); ++x) ASSERT_EQ(levels[x] == 99, hidden[x]);
+    rows.push_back(row);
   }
+  for (const auto& row : rows) {
+    const auto found = veldot::host::findOcclusion(row.data(), static_cast<int>(row.size()));
+    const RayWalk walked = walkRays(row);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      ASSERT_EQ(found.occluderLevel[x], walked.hider[x]) << "column " << x;
+      if (walked.hider[x] >= 0) {
+        ASSERT_EQ(found.hiddenFromRight[x], walked.fromRight[x]) << "column " << x;
+      }
+    }
+  }
+}
+
+TEST(HiddenSurfaces, KeepsWhatBothEyesSeeAndUnlinksOrRedrawsTheRest) {
+  // A far plane, a box at 12 and a 3-column bar at 18, strip 20: left of each the columns hidden
+  // from the right eye, right of each those hidden from the left.
+  std::vector<int16_t> row(60, 0);
+  for (int x = 10; x < 25; ++x) row[x] = 12;
+  for (int x = 40; x < 43; ++x) row[x] = 18;
+  const RayWalk walked = walkRays(row);
+  std::vector<std::vector<int16_t>> rendered;
+  for (int y = 0; y < 16; ++y) {
+    std::vector<int16_t> levels = row;
+    veldot::host::hideOccludedLevels(levels.data(), static_cast<int>(levels.size()), 20, y);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      if (walked.hider[x] < 0) {
+        ASSERT_EQ(levels[x], row[x]) << "column " << x;  // both eyes see it: its pair stays
+      } else if (!walked.fromRight[x]) {
+        ASSERT_EQ(levels[x], 20) << "column " << x;  // separation 0: links nothing
+      } else {
+        // Redrawn between its own level and its hider's, the same along a run of columns.
+        ASSERT_GE(levels[x], row[x]) << "column " << x;
+        ASSERT_LE(levels[x], walked.hider[x]) << "column " << x;
+        if (x > 0 && walked.hider[x - 1] >= 0 && walked.fromRight[x - 1]) {
+          ASSERT_EQ(levels[x], levels[x - 1]) << "column " << x;
+        }
+      }
+    }
+    rendered.push_back(levels);
+  }
+  // The draw changes from row to row (a fixed one would be a pair the viewer could fuse), and
+  // the same row always gets the same draw.
+  std::set<std::vector<int16_t>> distinct(rendered.begin(), rendered.end());
+  EXPECT_GE(distinct.size(), 8u);
+  std::vector<int16_t> again = row;
+  veldot::host::hideOccludedLevels(again.data(), static_cast<int>(again.size()), 20, 3);
+  EXPECT_EQ(again, rendered[3]);
 }
 
 // The share of pairs held (both pixels alike) among the depth pixels hidden from one eye, and
@@ -102,7 +152,7 @@ PairsHeld pairsHeld(const Picture& picture, const std::vector<int16_t>& levels, 
   for (int y = 0; y < picture.height; ++y) {
     const std::vector<int16_t> row(levels.begin() + static_cast<long>(y) * depthWidth,
                                    levels.begin() + static_cast<long>(y + 1) * depthWidth);
-    const std::vector<bool> hidden = hiddenByRayWalk(row);
+    const RayWalk walked = walkRays(row);
     for (int x = 0; x < depthWidth; ++x) {
       // doit2's pair: separation strip - level, odd ones split by the row's parity.
       const int separation = strip - row[x];
@@ -110,7 +160,7 @@ PairsHeld pairsHeld(const Picture& picture, const std::vector<int16_t>& levels, 
       const int right = left + separation;
       if (left < 0 || right >= picture.width) continue;
       const bool held = picture.at(left, y) == picture.at(right, y);
-      if (hidden[x])
+      if (walked.hider[static_cast<std::size_t>(x)] >= 0)
         ++hiddenPairs, hiddenHeld += held;
       else
         ++visiblePairs, visibleHeld += held;
@@ -137,6 +187,33 @@ TEST(HiddenSurfaces, Doit2HoldsEveryVisiblePairAndLeavesHiddenOnesToChance) {
     } else {
       EXPECT_EQ(held.hidden, 1.0);  // the plain renderer links every pair
     }
+  }
+}
+
+TEST(HiddenSurfaces, Doit2ShowsNoEchoesOnTheStepMap) {
+  // The step map: a box, and a 12-pixel bar narrower than its 18 levels, through which the far
+  // plane showed without removal (its side walls kept the plain repeat of the strip).
+  const Image depth = veldot::bench::testScene("step").depth;
+  for (const std::optional<std::string>& oversample :
+       {std::optional<std::string>("1"), std::optional<std::string>()}) {
+    StereogramOptions options = optionsFor("doit2", oversample);
+    const StereogramPlan plan =
+        veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, "box");
+    ASSERT_TRUE(plan.hiddenSurface);  // the default
+    const auto made = veldot::bench::madeWith(plan, depth);
+    const auto on =
+        veldot::bench::measureDecoding(veldot::host::renderStereogram(plan, depth), made);
+    options.hiddenSurface = "off";
+    const auto off = veldot::bench::measureDecoding(
+        veldot::host::renderStereogram(
+            veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, "box"),
+            depth),
+        made);
+    const std::string name = "K=" + std::to_string(plan.oversample);
+    EXPECT_LE(on.echoes, 0.001) << name;
+    EXPECT_GT(off.echoes, 0.005) << name;
+    EXPECT_GE(on.visibleFaithful, off.visibleFaithful) << name;
+    EXPECT_GE(on.visibleFaithful, 0.99) << name;
   }
 }
 

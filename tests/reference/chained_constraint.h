@@ -1,4 +1,5 @@
-// DOIT2, written plainly step for step: the reference the golden tests hold the fast code to.
+// DOIT2 as it stood before its hot paths were reworked, kept verbatim: the reference the golden
+// tests hold the present renderer to, pixel for pixel and call for call.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The depth-level cut as it stood before its hot paths were reworked, kept verbatim (in a namespace
-// of its own) so the golden tests can hold the present code to exactly the same results.
-#include "reference/cli.h"
+// The depth-level cut as it stood before its hot paths were reworked, one pixel at a time, kept
+// verbatim (in a namespace of its own) so the golden tests can hold the present code to exactly
+// the same levels.
+#include "reference/picture_pipeline.h"
 
 namespace reference {
 

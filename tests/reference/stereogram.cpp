@@ -1,6 +1,8 @@
 // The oversampled stereogram as it stood before its hot paths were reworked, kept verbatim (in a
 // namespace of its own) so the golden tests can hold the present code to exactly the same
-// pictures.
+// pictures: the strip widened, every band painted, rendered and its columns averaged in plain
+// loops. It calls the present code for the depth levels (pinned by depth_levels.cpp), the key
+// strip and the renderer, so what it pins is the widening, the banding and the column filter.
 #include <algorithm>
 
 #include "column_filter.h"
@@ -10,7 +12,7 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
-#include "reference/cli.h"
+#include "reference/picture_pipeline.h"
 
 namespace reference {
 

@@ -57,6 +57,26 @@ RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem:
   return run;
 }
 
+std::function<void()> standardInputOf(const std::vector<uint8_t>& bytes) {
+  return [bytes] {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(127);
+    if (::fork() == 0) {
+      ::close(ends[0]);
+      std::size_t sent = 0;
+      while (sent < bytes.size()) {
+        const ssize_t wrote = ::write(ends[1], bytes.data() + sent, bytes.size() - sent);
+        if (wrote <= 0) ::_exit(1);
+        sent += static_cast<std::size_t>(wrote);
+      }
+      ::_exit(0);
+    }
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+    ::close(ends[1]);
+  };
+}
+
 void ScratchTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veldot-test-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

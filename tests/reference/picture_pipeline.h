@@ -1,5 +1,7 @@
-// The pipeline's earlier picture code (the depth levels, the stereogram), the references the
-// golden tests hold the present code to.
+// Earlier versions of the pipeline's picture code (the depth-level cut, the oversampled
+// stereogram, the column filters), kept as they were so that the golden tests pin the present,
+// faster code to the same results byte for byte. They are regression pins, not independent
+// derivations: tests/host/ holds the same code to its definitions and to round trips.
 #pragma once
 
 #include <cstdint>

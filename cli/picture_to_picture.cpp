@@ -1,0 +1,20 @@
+#include "picture_to_picture.h"
+
+#include <memory>
+
+#include "veldot_image.h"
+
+namespace veldot::cli {
+
+void pictureToPicture(const std::string& input, const OutputFlags& output,
+                      const std::string& command,
+                      const std::function<void(int width, int height)>& checkSize,
+                      const std::function<host::Picture(const host::Image&)>& make) {
+  const std::unique_ptr<image::PictureFile> out = createOutput(output, command);
+  const std::unique_ptr<host::DepthRows> rows = image::openPicture(input);
+  checkSize(rows->width(), rows->height());
+  const host::Image picture = host::wholeImage(*rows);
+  image::writePicture(*out, make(picture));
+}
+
+}  // namespace veldot::cli
