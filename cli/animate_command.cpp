@@ -3,6 +3,7 @@
 
 #include "animation_flags.h"
 #include "command.h"
+#include "depth_source_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_image.h"
 
@@ -15,10 +16,53 @@ struct AnimateFlags {
   std::string output;
   StereogramFlags stereogram;
   AnimationFlags animation;
+  DepthSourceFlags source;
+  int turntable = 0;
+};
+
+// A full turn of a model about the vertical axis, frame index at 360 * index / count degrees
+// beyond --rotate's y angle: the last frame leads back to the first, so the animation loops.
+class TurntableFrames final : public image::FrameSequence {
+ public:
+  TurntableFrames(std::string path, const DepthSourceFlags& source, int count)
+      : path_(std::move(path)), source_(source), count_(count) {}
+  int size() const override { return count_; }
+  std::string name(int index) const override {
+    return path_ + " turned " + std::to_string(360.0 * index / count_) + " degrees";
+  }
+  host::Image read(int index) override {
+    return imageOf(depthFromSource(path_, source_, 360.0 * index / count_));
+  }
+
+ private:
+  std::string path_;
+  DepthSourceFlags source_;
+  int count_;
 };
 
 void animate(const AnimateFlags& flags) {
   host::checkStereogramOptions(stereogramOptions(flags.stereogram));
+  if (flags.source.text) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      "animate takes depth pictures, or one 3D model with --turntable N; make "
+                      "text with veldot depth --text first");
+  }
+  const bool model = flags.inputs.size() == 1 && isModelFile(flags.inputs.front());
+  if (flags.turntable > 0 || model) {
+    if (!model) {
+      throw host::Error(host::ErrorKind::kUsage,
+                        "--turntable turns one 3D model (OBJ, STL, PLY, glTF, GLB, OFF)");
+    }
+    if (flags.turntable == 0) {
+      throw host::Error(host::ErrorKind::kUsage,
+                        flags.inputs.front() + " is a 3D model: animate it with --turntable N");
+    }
+    checkDepthSourceFlags(flags.source, true);
+    TurntableFrames frames(flags.inputs.front(), flags.source, flags.turntable);
+    renderAnimation(frames, flags.stereogram, flags.animation, flags.output);
+    return;
+  }
+  checkDepthSourceFlags(flags.source, false);
   // Animated pictures given as input are decoded whole: --max-pixels bounds all their frames.
   const std::unique_ptr<image::FrameSequence> frames = image::openFrameSequence(
       flags.inputs, host::maxPixelsOption(flags.stereogram.options.maxPixels));
@@ -36,7 +80,8 @@ Command addAnimateCommand(CLI::App& app) {
   command
       ->add_option("DEPTH", flags->inputs,
                    "the frames: several pictures, a directory of them (sorted by name), a "
-                   "pattern such as depth%04d.png, or an animated GIF or WebP")
+                   "pattern such as depth%04d.png, an animated GIF or WebP, or one 3D model "
+                   "with --turntable")
       ->type_name("FILE...")
       ->required();
   command
@@ -46,6 +91,13 @@ Command addAnimateCommand(CLI::App& app) {
       ->required();
   addStereogramFlags(command, flags->stereogram);
   addAnimationFlags(command, flags->animation, true);
+  command
+      ->add_option("--turntable", flags->turntable,
+                   "with one 3D model as DEPTH: N frames of a full turn about the vertical axis "
+                   "(--rotate, --size, --perspective and --base shape it as for render)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10000));
+  addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { animate(*flags); }};
 }
 

@@ -196,10 +196,11 @@ bool isModelFile(const std::string& path) {
 }
 
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
-                                const DepthSourceFlags& flags) {
+                                const DepthSourceFlags& flags, double turnDegrees) {
   try {
     if (flags.text) return depth::depthFromText(*flags.text, textViewOf(flags));
-    const depth::ModelView view = modelViewOf(flags);
+    depth::ModelView view = modelViewOf(flags);
+    view.rotateY += turnDegrees;
     // One byte past the limit tells the library the file is too large.
     const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
     return depth::depthFromModel(bytes, fileName(*path), view);
@@ -208,6 +209,15 @@ depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                                                 : host::ErrorKind::kInput,
                       error.what());
   }
+}
+
+host::Image imageOf(const depth::DepthMap& map) {
+  host::Image image(map.width, map.height);
+  for (std::size_t i = 0; i < map.nearness.size(); ++i) {
+    const uint16_t v = map.nearness[i];
+    image.pixels[i] = {v, v, v, 0xFFFF};
+  }
+  return image;
 }
 
 }  // namespace veldot::cli

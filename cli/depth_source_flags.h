@@ -8,6 +8,7 @@
 #include <string>
 
 #include "veldot_depth_sources.h"
+#include "veldot_host.h"
 
 namespace veldot::cli {
 
@@ -36,7 +37,11 @@ bool isModelFile(const std::string& path);
 // The depth map of the text in flags, or of the model file at path ("-" for standard input,
 // whose format then comes from its content alone). Throws host::Error: usage for the flags,
 // input for the file.
+// turnDegrees is added to --rotate's y angle: a turntable's frame.
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
-                                const DepthSourceFlags& flags);
+                                const DepthSourceFlags& flags, double turnDegrees = 0);
+
+// A depth map as the pipeline's grey picture.
+host::Image imageOf(const depth::DepthMap& map);
 
 }  // namespace veldot::cli

@@ -21,16 +21,6 @@ struct RenderFlags {
   DepthSourceFlags source;
 };
 
-// A depth map made from a model or text, as the pipeline's grey picture.
-host::Image imageOf(const depth::DepthMap& map) {
-  host::Image image(map.width, map.height);
-  for (std::size_t i = 0; i < map.nearness.size(); ++i) {
-    const uint16_t v = map.nearness[i];
-    image.pixels[i] = {v, v, v, 0xFFFF};
-  }
-  return image;
-}
-
 void render(const RenderFlags& flags) {
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);  // a mistyped option is reported before any file is read

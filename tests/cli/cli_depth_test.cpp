@@ -92,6 +92,30 @@ TEST_F(VeldotDepth, RendersStereogramsOfModelsAndText) {
   }
 }
 
+TEST_F(VeldotDepth, ATurntableIsTheModelRenderedAtEachTurn) {
+  const fixture::RunResult run = veldot({"animate", "cube.stl", "--turntable", "4", "--size",
+                                         "120x80", "--rotate", "20,10,0", "-o", "frames/"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (int frame = 0; frame < 4; ++frame) {
+    const std::string angle = std::to_string(10 + 90 * frame);
+    const fixture::RunResult still = veldot({"render", "cube.stl", "--size", "120x80", "--rotate",
+                                             "20," + angle + ",0", "-o", "still.png"});
+    ASSERT_EQ(still.exitCode, 0) << still.err;
+    const std::string name = "frames/frame0000" + std::to_string(frame) + ".png";
+    EXPECT_EQ(oracle::decodeRgba16(readBytes(name)).pixels,
+              oracle::decodeRgba16(readBytes("still.png")).pixels)
+        << name;
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"animate", "cube.stl", "-o", "x.gif"},
+        std::vector<std::string>{"animate", "frames/frame00000.png", "--turntable", "3", "-o",
+                                 "x.gif"}}) {
+    const fixture::RunResult refused = veldot(bad);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("--turntable"), std::string::npos) << refused.err;
+  }
+}
+
 TEST_F(VeldotDepth, RefusesBadSourcesAndFlags) {
   writeBytes("notes.txt", {'h', 'i', '\n'});
   writeBytes("picture.pgm", {'P', '2', ' ', '2', ' ', '1', ' ', '9', ' ', '0', ' ', '9'});

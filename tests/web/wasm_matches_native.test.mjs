@@ -34,6 +34,7 @@ const cases = [
   { map: 'grey16.png', flags: [], options: {} },
   { map: 'grey16.png', flags: ['--renderer', 'doit', '--strip-width', '40', '--levels', '21'], options: { renderer: 'doit', stripWidth: '40', levels: '21' } },
   { map: 'grey16.png', flags: ['--renderer', 'doit2', '--oversample', '1', '--invert'], options: { renderer: 'doit2', oversample: '1', invert: true } },
+  { map: 'grey8.png', flags: ['--hidden-surface', 'off', '--oversample', '2'], options: { hiddenSurface: 'off', oversample: '2' } },
   { map: 'alpha.png', flags: ['--method', '1'], options: { method: '1' } },
   { map: 'alpha.png', flags: ['--method', '2', '--depth-divisor', '2', '--view', 'cross'], options: { method: '2', depthDivisor: '2', view: 'cross' } },
   { map: 'ramp.pgm', flags: ['--renderer', 'rdsgen', '--method', '3', '--dots', 'red,#0f0,blue,white', '--guide-dots'], options: { renderer: 'rdsgen', method: '3', dots: 'red,#0f0,blue,white', guideDots: true } },

@@ -40,6 +40,7 @@ const OptionField<StereogramOptions> kStereogramFields[] = {
     {"dots", "--dots", &StereogramOptions::dots},
     {"oversample", "--oversample", &StereogramOptions::oversample},
     {"view", "--view", &StereogramOptions::view},
+    {"hiddenSurface", "--hidden-surface", &StereogramOptions::hiddenSurface},
     {"invert", "--invert", nullptr, &StereogramOptions::invert},
     {"guideDots", "--guide-dots", nullptr, &StereogramOptions::guideDots},
 };
@@ -159,6 +160,7 @@ val planObject(const veldot::host::StereogramPlan& plan) {
   for (uint32_t colour : plan.dots) dots += (dots.empty() ? "" : ",") + colourText(colour);
   out.set("dots", dots);
   out.set("guideDots", plan.guideDots);
+  out.set("hiddenSurface", plan.hiddenSurface ? "on" : "off");
   out.set("width", plan.width());
   out.set("height", plan.height());
   return out;
