@@ -3,8 +3,11 @@
 // this process, and writing it as a PNG (writing waits for the disk). Then the whole
 // `veldot render` process, started and waited for, with the defaults, --oversample 1 and
 // --method 3, on one job and on every core, then on 2 cores alone (a smaller machine) with 1
-// and 2 jobs; each with its peak memory, the command and its workers together. Pixels are the
-// stereogram's, key strip included (the command renders it oversampled, several times as wide).
+// and 2 jobs; each with its peak memory, the command and its workers together. Then the process
+// alone on a large picture (12000x8000) and a tall one (4000x30000), whose depth map and
+// stereogram held whole would take gigabytes. Pixels are the stereogram's, key strip included
+// (the command renders it oversampled, several times as wide).
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,12 @@ namespace {
 namespace host = veldot::host;
 namespace image = veldot::image;
 
+host::StereogramPlan defaultPlan(int width, int height) {
+  return host::planStereogram({}, width, height, std::nullopt, "depth.png");
+}
+
 host::StereogramPlan defaultPlan(const host::Image& depth) {
-  return host::planStereogram({}, depth.width, depth.height, std::nullopt, "depth.png");
+  return defaultPlan(depth.width, depth.height);
 }
 
 // Runs step once per iteration, and beside it the floor over a window of the stereogram's size,
@@ -62,6 +69,13 @@ double wallTimed(Work&& work) {
   return wallSeconds() - start;
 }
 
+// The command measured: $VELDOT_BENCH_CLI names another build of it (an earlier one, say), else
+// it is the one built here.
+std::string commandPath() {
+  const char* chosen = std::getenv("VELDOT_BENCH_CLI");
+  return chosen != nullptr && chosen[0] != '\0' ? chosen : VELDOT_CLI_PATH;
+}
+
 struct ProcessCase {
   const char* name;
   std::vector<std::string> options;
@@ -79,12 +93,12 @@ void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jo
   registerCase(name, [size, options, cpus, jobs](benchmark::State& state) {
     const std::string& file = depthMapFile(size.width, size.height);
     std::vector<std::string> argv = {
-        VELDOT_CLI_PATH,     "render", file, "-o", scratchPath("process.png"), "-j",
+        commandPath(),       "render", file, "-o", scratchPath("process.png"), "-j",
         std::to_string(jobs)};
     argv.insert(argv.end(), options.options.begin(), options.options.end());
     const ProcessRun measured = runProcess(argv, cpus, true);
     if (!measured.succeeded) state.SkipWithError("veldot render failed");
-    runStep(state, defaultPlan(image::readImage(file)), [&] {
+    runStep(state, defaultPlan(size.width, size.height), [&] {
       const ProcessRun run = runProcess(argv, cpus, false);
       if (!run.succeeded) state.SkipWithError("veldot render failed");
       return run.seconds;
@@ -132,6 +146,16 @@ void registerCommandBenchmarks() {
       registerProcessCase(size, options, 2, 1);
       registerProcessCase(size, options, 2, 2);
     }
+  }
+  for (Size size : kLargeCommandSizes) {
+    for (const ProcessCase& options : kProcessCases) {
+      registerProcessCase(size, options, 0, 1);
+      registerProcessCase(size, options, 0, cores);
+    }
+  }
+  for (Size size : kTallCommandSizes) {
+    registerProcessCase(size, kProcessCases[0], 0, 1);
+    registerProcessCase(size, kProcessCases[0], 0, cores);
   }
 }
 

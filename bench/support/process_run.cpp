@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,15 @@ long long pssKilobytes(pid_t pid) {
     if (line.rfind("Pss:", 0) == 0) return std::stoll(line.substr(4));
   }
   return 0;
+}
+
+// Whether pid runs another program than this one: a child between fork and exec shares this
+// process's pages, whose share would be counted as the command's.
+bool hasExecuted(pid_t pid) {
+  std::error_code error;
+  const auto mine = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto its = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return !error && its != mine;
 }
 
 // pid's and its children's proportional set sizes together, in kB.
@@ -68,8 +78,10 @@ ProcessRun runProcess(const std::vector<std::string>& argv, int cpus, bool sampl
   std::atomic<bool> ended = false;
   long long peak = 0;
   std::thread sampler([&] {
+    bool executed = false;
     while (sampleMemory && !ended.load()) {
-      peak = std::max(peak, treeKilobytes(child));
+      executed = executed || hasExecuted(child);
+      if (executed) peak = std::max(peak, treeKilobytes(child));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });

@@ -101,8 +101,11 @@ void writePicture(PictureFile& file, const host::Picture& picture);
 // A PNG file written as its rows arrive, in the smallest layout that holds the whole picture
 // exactly, the same bytes as writePng writes. The layout depends on every colour, so rows are
 // kept until commit(): in memory for pictures up to 64 MiB of pixels, else in an unnamed
-// temporary file in $TMPDIR (or /tmp). Nothing appears at path until commit(); a writer destroyed
-// without it leaves path as it was.
+// temporary file in $TMPDIR (or /tmp). A thread of the writer's own encodes them as they come,
+// in the layout the colours so far call for, and starts over should a later row change it;
+// commit() finishes the encoding. The first write() starts that thread: a process that forks
+// does so before it. Nothing appears at path until commit(); a writer destroyed without it
+// leaves path as it was.
 class PngFile final : public host::PictureRows {
  public:
   // Throws an input Error when path cannot be written. With stereogramNote the file carries the

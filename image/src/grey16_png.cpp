@@ -22,11 +22,14 @@ void onWarning(png_structp, png_const_charp) {}
 
 void appendBytes(png_structp png, png_bytep data, std::size_t count) {
   auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bool full = false;
   try {
     bytes->insert(bytes->end(), data, data + count);
   } catch (const std::bad_alloc&) {
-    png_error(png, "out of memory");
+    full = true;
   }
+  // Only once the handler is left: jumping out of it would never release what it caught.
+  if (full) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}

@@ -48,6 +48,17 @@ void PngColours::add(const uint32_t* pixels, std::size_t count) {
   }
 }
 
+void PngColours::assign(const std::vector<uint32_t>& colours, bool many) {
+  *this = PngColours();
+  if (many || colours.size() > 256) {
+    many_ = true;
+    return;
+  }
+  colours_ = colours;
+  std::sort(colours_.begin(), colours_.end());
+  colours_.erase(std::unique(colours_.begin(), colours_.end()), colours_.end());
+}
+
 PngLayout choosePngLayout(const Picture& picture) {
   PngColours colours;
   colours.add(picture.pixels.data(), picture.pixels.size());

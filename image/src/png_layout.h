@@ -16,6 +16,8 @@ struct PngLayout {
   PngColourType type = PngColourType::kRgb;
   int bitDepth = 8;               // 1, 2, 4 or 8
   std::vector<uint32_t> palette;  // kPalette only: entry i is the colour of index i, ascending
+
+  bool operator==(const PngLayout&) const = default;
 };
 
 // The distinct colours of a picture, gathered as its rows pass: every one while there are at most
@@ -23,6 +25,8 @@ struct PngLayout {
 class PngColours {
  public:
   void add(const uint32_t* pixels, std::size_t count);
+  // The colours of colours, every one of them met (more than 256 as many).
+  void assign(const std::vector<uint32_t>& colours, bool many);
   // More than 256 colours met.
   bool many() const { return many_; }
   // The colours met, ascending; empty once there are many.

@@ -45,8 +45,9 @@ void readFromSource(png_structp png, png_bytep out, std::size_t count) {
   } catch (const std::exception& failure) {
     source->readFailed = true;
     std::snprintf(source->message, sizeof source->message, "%s", failure.what());
-    png_error(png, "read failed");
   }
+  // Only once the handler is left: jumping out of it would never release what it caught.
+  if (source->readFailed) png_error(png, "read failed");
   if (got < count) {
     source->endedAtChunkStart =
         got == 0 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR;

@@ -38,12 +38,15 @@ void onWarning(png_structp, png_const_charp) {}
 
 void writeToSink(png_structp png, png_bytep data, std::size_t count) {
   auto* output = static_cast<Output*>(png_get_io_ptr(png));
+  bool failed = false;
   try {
     output->sink->write(data, count);
   } catch (...) {
     output->failure->thrown = std::current_exception();
-    png_error(png, "output failed");
+    failed = true;
   }
+  // Only once the handler is left: jumping out of it would never release what it caught.
+  if (failed) png_error(png, "output failed");
 }
 
 void flushSink(png_structp) {}
@@ -99,16 +102,50 @@ struct Encoding {
   PngRowSource* rows;
   uint8_t* row;
   ColourSlots* samples;
+  std::vector<uint32_t>* placeSamples;
   Failure* failure;
 };
 
-// The next row from the source, or null when it threw (kept in failure).
-const uint32_t* fetchRow(const Encoding* job) {
+// Packs a row given as places in a table of colours, as packRow packs pixels. samples holds the
+// samples of the table's entries met so far.
+void packPlaces(const PngRowSource::Row& source, int width, const PngLayout& layout,
+                std::vector<uint32_t>& samples, uint8_t* out) {
+  for (std::size_t i = samples.size(); i < source.colourCount; ++i) {
+    samples.push_back(pngSampleOf(source.colours[i], layout));
+  }
+  const uint8_t* places = source.places;
+  if (layout.type == PngColourType::kRgb) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t colour = source.colours[places[x]];
+      *out++ = static_cast<uint8_t>(redOf(colour));
+      *out++ = static_cast<uint8_t>(greenOf(colour));
+      *out++ = static_cast<uint8_t>(blueOf(colour));
+    }
+    return;
+  }
+  const int depth = layout.bitDepth;
+  const int perByte = 8 / depth;
+  int x = 0;
+  for (; x + perByte <= width; x += perByte) {
+    unsigned byte = 0;
+    for (int i = 0; i < perByte; ++i) byte = byte << depth | samples[places[x + i]];
+    *out++ = static_cast<uint8_t>(byte);
+  }
+  if (x < width) {
+    unsigned byte = 0;
+    int filled = 0;
+    for (; x < width; ++x, filled += depth) byte = byte << depth | samples[places[x]];
+    *out = static_cast<uint8_t>(byte << (8 - filled));
+  }
+}
+
+// The next row from the source, or one with neither form when it threw (kept in failure).
+PngRowSource::Row fetchRow(const Encoding* job) {
   try {
-    return job->rows->nextRow();
+    return job->rows->nextRowInAnyForm();
   } catch (...) {
     job->failure->thrown = std::current_exception();
-    return nullptr;
+    return PngRowSource::Row{};
   }
 }
 
@@ -127,9 +164,14 @@ bool encode(png_structp png, png_infop info, const Encoding* job) {
   png_set_compression_level(png, job->settings->level);
   png_write_info(png, info);
   for (int y = 0; y < job->height; ++y) {
-    const uint32_t* pixels = fetchRow(job);
-    if (pixels == nullptr) png_error(png, "no row");
-    packRow(pixels, job->width, layout, *job->samples, job->row);
+    const PngRowSource::Row row = fetchRow(job);
+    if (row.pixels != nullptr) {
+      packRow(row.pixels, job->width, layout, *job->samples, job->row);
+    } else if (row.places != nullptr) {
+      packPlaces(row, job->width, layout, *job->placeSamples, job->row);
+    } else {
+      png_error(png, "no row");
+    }
     png_write_row(png, job->row);
   }
   png_write_end(png, info);
@@ -208,8 +250,9 @@ void encodePngRows(int width, int height, const PngEncoding& encoding, PngRowSou
   Output output{&sink, &failure};
   png_set_write_fn(writer.png(), &output, writeToSink, flushSink);
   ColourSlots samples;
-  const Encoding job{width, height,     &encoding, palette.data(),
-                     &rows, row.data(), &samples,  &failure};
+  std::vector<uint32_t> placeSamples;
+  const Encoding job{width,      height,   &encoding,     palette.data(), &rows,
+                     row.data(), &samples, &placeSamples, &failure};
   if (!encode(writer.png(), writer.info(), &job)) {
     if (failure.thrown) std::rethrow_exception(failure.thrown);
     throw std::logic_error("libpng refused a " + std::to_string(width) + "x" +

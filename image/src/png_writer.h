@@ -40,9 +40,20 @@ class PngByteSink {
 // the encoder passes it on.
 class PngRowSource {
  public:
+  // A row as its pixels, or as a place a pixel in a table of colours (which may grow from row
+  // to row, its entries never changing): packed from places, a row costs a table lookup a pixel.
+  struct Row {
+    const uint32_t* pixels = nullptr;
+    const uint8_t* places = nullptr;
+    const uint32_t* colours = nullptr;
+    std::size_t colourCount = 0;
+  };
+
   virtual ~PngRowSource() = default;
   // The next row's pixels (0x00BBGGRR, high byte ignored), valid until the next call.
   virtual const uint32_t* nextRow() = 0;
+  // The next row in either form; by default its pixels.
+  virtual Row nextRowInAnyForm() { return Row{nextRow()}; }
 };
 
 // How a picture is encoded: its layout, the zlib level, and whether 8-bit rows are filtered.

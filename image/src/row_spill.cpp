@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,10 @@ void RowSpill::fail(const char* what, int error) const {
   failInputOutput(std::string(what) + " " + directory_ + ": " + std::strerror(error));
 }
 
+std::vector<uint32_t> RowSpill::coloursMet() const {
+  return std::vector<uint32_t>(colours_.begin(), colours_.begin() + colourCount_);
+}
+
 void RowSpill::write(const uint32_t* rows, int count) {
   const auto width = static_cast<std::size_t>(width_);
   bytes_.resize(static_cast<std::size_t>(count) * (1 + 3 * width));
@@ -63,15 +68,16 @@ void RowSpill::write(const uint32_t* rows, int count) {
       if (slot.colour != colour) {
         auto found = indexOf_.find(colour);
         if (found == indexOf_.end()) {
-          if (colours_.size() == 256) break;
-          found = indexOf_.emplace(colour, static_cast<uint8_t>(colours_.size())).first;
-          colours_.push_back(colour);
+          if (colourCount_ == colours_.size()) break;
+          found = indexOf_.emplace(colour, static_cast<uint8_t>(colourCount_)).first;
+          colours_[colourCount_++] = colour;
         }
         slot = ColourSlots::Slot{colour, found->second};
       }
       *out++ = static_cast<uint8_t>(slot.value);
     }
     if (x == width) continue;
+    manyColours_ = true;
     out = start;
     *out++ = kRgb;
     for (x = 0; x < width; ++x) {
@@ -80,7 +86,9 @@ void RowSpill::write(const uint32_t* rows, int count) {
       *out++ = static_cast<uint8_t>(row[x] >> 16);
     }
   }
-  writeBytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data()));
+  const auto length = static_cast<std::size_t>(out - bytes_.data());
+  writeBytes(bytes_.data(), length);
+  bytesKept_ += length;
 }
 
 void RowSpill::writeBytes(const uint8_t* bytes, std::size_t count) {
@@ -95,50 +103,50 @@ void RowSpill::writeBytes(const uint8_t* bytes, std::size_t count) {
   }
 }
 
-void RowSpill::readBytes(uint8_t* out, std::size_t count) {
+RowSpill::Reader::Reader(const RowSpill& spill)
+    : spill_(spill),
+      stored_(3 * static_cast<std::size_t>(spill.width_)),
+      row_(static_cast<std::size_t>(spill.width_)) {}
+
+void RowSpill::Reader::readBytes(uint8_t* out, std::size_t count, uint64_t kept) {
   while (count > 0) {
-    if (readOffset_ == readEnd_) {
-      bytes_.resize(kReadChunk);
+    if (offset_ == bytes_.size()) {
+      // Never past the bytes known to be kept: the writer may be filling the rest.
+      const auto want = static_cast<std::size_t>(std::min<uint64_t>(kReadChunk, kept - chunkEnd_));
+      if (want == 0) spill_.fail("cannot read rows back from a temporary file in", EIO);
+      bytes_.resize(want);
       ssize_t got = 0;
       do {
-        got = ::read(fd_, bytes_.data(), bytes_.size());
+        got = ::pread(spill_.fd_, bytes_.data(), want, static_cast<off_t>(chunkEnd_));
       } while (got < 0 && errno == EINTR);
-      if (got < 0) fail("cannot read rows back from a temporary file in", errno);
-      if (got == 0) fail("cannot read rows back from a temporary file in", EIO);
-      readOffset_ = 0;
-      readEnd_ = static_cast<std::size_t>(got);
+      if (got < 0) spill_.fail("cannot read rows back from a temporary file in", errno);
+      if (got == 0) spill_.fail("cannot read rows back from a temporary file in", EIO);
+      bytes_.resize(static_cast<std::size_t>(got));
+      chunkEnd_ += static_cast<uint64_t>(got);
+      offset_ = 0;
     }
-    const std::size_t step = std::min(count, readEnd_ - readOffset_);
-    std::memcpy(out, bytes_.data() + readOffset_, step);
-    readOffset_ += step;
+    const std::size_t step = std::min(count, bytes_.size() - offset_);
+    std::memcpy(out, bytes_.data() + offset_, step);
+    offset_ += step;
     out += step;
     count -= step;
   }
 }
 
-const uint32_t* RowSpill::nextRow() {
-  const auto width = static_cast<std::size_t>(width_);
-  if (!reading_) {
-    if (::lseek(fd_, 0, SEEK_SET) != 0)
-      fail("cannot read rows back from a temporary file in", errno);
-    reading_ = true;
-    readOffset_ = readEnd_ = 0;
-    row_.resize(width);
-    stored_.resize(3 * width);
-  }
+RowSpill::Reader::Row RowSpill::Reader::next(uint64_t kept) {
+  const std::size_t width = row_.size();
   uint8_t kind = 0;
-  readBytes(&kind, 1);
+  readBytes(&kind, 1, kept);
   if (kind == kIndexed) {
-    readBytes(stored_.data(), width);
-    for (std::size_t x = 0; x < width; ++x) row_[x] = colours_[stored_[x]];
-  } else {
-    readBytes(stored_.data(), 3 * width);
-    const uint8_t* in = stored_.data();
-    for (std::size_t x = 0; x < width; ++x, in += 3) {
-      row_[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
-    }
+    readBytes(stored_.data(), width, kept);
+    return Row{stored_.data(), nullptr};
   }
-  return row_.data();
+  readBytes(stored_.data(), 3 * width, kept);
+  const uint8_t* in = stored_.data();
+  for (std::size_t x = 0; x < width; ++x, in += 3) {
+    row_[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
+  }
+  return Row{nullptr, row_.data()};
 }
 
 }  // namespace veldot::image

@@ -12,10 +12,28 @@ namespace {
 // against the fraction of one that forking and warming up a worker costs.
 constexpr long long kWorkPerWorker = 1 << 19;
 // Bands per worker: enough that a worker held up (by a busier band, or by the machine) leaves
-// the others work to do.
-constexpr int kBandsPerWorker = 4;
+// the others work to do, and small, so that the first bands are soon read and the ring of
+// bands in flight (kSlotsPerWorker of them a worker) is a small part of the picture. At
+// 6000x4000 with 15 workers, 16 took 300 ms where 4 took 336 ms, with a quarter of the ring;
+// 32 and 64 were no faster.
+constexpr int kBandsPerWorker = 16;
 // Bands in flight per worker: one rendering, one read ahead or waiting to be written.
 constexpr int kSlotsPerWorker = 2;
+// Window pixels a band holds at most: every worker holds the window of the band it renders, and
+// the ring kSlotsPerWorker bands' depth and rows a worker, so on a tall picture smaller bands
+// keep the memory down.
+constexpr long long kBandWork = 1 << 20;
+
+long long windowWork(const host::StereogramPlan& plan) {
+  return static_cast<long long>(plan.oversample) * (plan.settings.stripWidth + plan.depthWidth) *
+         plan.depthHeight;
+}
+
+int bandsFor(const host::StereogramPlan& plan, int workers) {
+  const long long bySize = (windowWork(plan) + kBandWork - 1) / kBandWork;
+  return static_cast<int>(std::min<long long>(
+      std::max<long long>(bySize, workers * kBandsPerWorker), plan.depthHeight));
+}
 
 // Each band's depth rows and stereogram rows, in slots reused round the ring.
 class BandRing {
@@ -48,8 +66,7 @@ class BandRing {
 }  // namespace
 
 int stereogramWorkers(const host::StereogramPlan& plan, int jobs) {
-  const long long work = static_cast<long long>(plan.oversample) *
-                         (plan.settings.stripWidth + plan.depthWidth) * plan.depthHeight;
+  const long long work = windowWork(plan);
   return static_cast<int>(std::clamp(work / kWorkPerWorker, 1LL, std::max(jobs, 1) * 1LL));
 }
 
@@ -65,7 +82,7 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
 
 void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
-  host::StereogramBands bands(plan, workers * kBandsPerWorker);
+  host::StereogramBands bands(plan, bandsFor(plan, workers));
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
   WorkerPool pool(std::min(workers, bands.bandCount()),
                   [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
