@@ -27,7 +27,8 @@ namespace veldot::bench {
 namespace {
 
 // --shaping LIST renders through the pipeline's inner call with only the listed parts of the
-// window shaping (hidden, margin, phase; none for the plain window of earlier versions).
+// window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
+// versions).
 std::optional<std::string> shapingList;
 
 host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::size_t from,
@@ -102,6 +103,7 @@ void measureOne(const std::string& scene, const host::Image& depth,
     shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos;
     shaping.leftMargin = shapingList->find("margin") != std::string::npos;
     shaping.dotPhase = shapingList->find("phase") != std::string::npos;
+    shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
     picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
                                      plan.invert, plan.oversample, shaping);
     name += " " + *shapingList;

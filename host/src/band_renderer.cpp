@@ -9,6 +9,7 @@
 #include "level_colours.h"
 #include "library_calls.h"
 #include "oversampling.h"
+#include "scattered_strip.h"
 #include "seeded_strip.h"
 
 namespace veldot::host {
@@ -78,9 +79,14 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     }
     uint32_t* out = &window.at(0, y);
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
-    for (int x = 0; x < wideStrip; ++x) {
-      // Turned right by phase columns: still the strip repeated, every dot still factor wide.
-      *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
+    if (shaping_.scatteredDots) {
+      paintScatteredStripRow(stripRow, strip, factor_, top + y, out);
+      out += wideStrip;
+    } else {
+      for (int x = 0; x < wideStrip; ++x) {
+        // Turned right by phase columns: still the strip repeated, every dot still factor wide.
+        *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
+      }
     }
     for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(0);
     depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),

@@ -19,6 +19,9 @@ struct WindowShaping {
   // dot covers, so that the far plane's dots straddle column groups as often as every other
   // surface's do and the averaged greys tell no surface from another.
   bool dotPhase = false;
+  // Instead of the turn, each row's strip dots scattered as a curved surface scatters them (see
+  // paintScatteredStripRow); for measuring, on in no setting of the command.
+  bool scatteredDots = false;
 };
 
 // What the command's pictures get for settings at oversample, with hidden-surface removal
