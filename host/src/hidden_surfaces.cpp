@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
+#include "fixed_mix.h"
+
 namespace veldot::host {
 
 namespace {
-
-// A fixed mix of 32 bits (the finaliser of MurmurHash3): the same picture every time.
-uint32_t mixed(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
-}
 
 // One walk outwards in the direction step (+1: from the left edge): reach is the highest level of
 // a column t behind, less 2t, over every t >= 1, and a point is hidden when reach is at or above
@@ -50,7 +42,7 @@ Occlusion findOcclusion(const int16_t* levels, int count) {
 
 void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row) {
   const Occlusion found = findOcclusion(levels, count);
-  const uint32_t rowSeed = mixed(static_cast<uint32_t>(row) * 0x9E3779B1u);
+  const uint32_t rowSeed = fixedMix(static_cast<uint32_t>(row) * 0x9E3779B1u);
   uint32_t draw = 0;
   bool inRun = false;
   for (int x = 0; x < count; ++x) {
@@ -60,7 +52,7 @@ void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row)
       if (found.occluderLevel[at] >= 0) levels[x] = stripWidth;
       continue;
     }
-    if (!inRun) draw = mixed(rowSeed ^ static_cast<uint32_t>(x));
+    if (!inRun) draw = fixedMix(rowSeed ^ static_cast<uint32_t>(x));
     inRun = true;
     // Between the point's own level and its hider's, both included: within doit2's limits.
     const int span = found.occluderLevel[at] - levels[x];

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "fixed_mix.h"
+
 namespace veldot::host {
 
 WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hideSurfaces) {
@@ -18,15 +20,9 @@ int leftMarginWidth(const RenderSettings& settings) {
 }
 
 int dotPhaseOf(int y, int factor) {
-  // A fixed mix of the row number (the finaliser of MurmurHash3): the same picture every time,
-  // and no pattern from row to row that the eye could follow.
-  auto h = static_cast<uint32_t>(y);
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return static_cast<int>(h % static_cast<uint32_t>(factor));
+  // A fixed mix of the row number: the same picture every time, and no pattern from row to row
+  // that the eye could follow.
+  return static_cast<int>(fixedMix(static_cast<uint32_t>(y)) % static_cast<uint32_t>(factor));
 }
 
 }  // namespace veldot::host
