@@ -9,7 +9,9 @@
 #include "animated_gif_frames.h"
 #include "animated_webp_frames.h"
 #include "check.h"
+#include "gif_reader.h"
 #include "veldot_host.h"
+#include "webp_reader.h"
 
 namespace {
 

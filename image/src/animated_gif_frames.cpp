@@ -1,30 +1,15 @@
 #include "animated_gif_frames.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "gif_bytes.h"
 #include "input_failure.h"
+#include "picture_size.h"
 
 namespace veldot::image {
 
 namespace {
-
-struct Source {
-  const std::vector<uint8_t>* bytes;
-  std::size_t offset;
-};
-
-int readFromSource(GifFileType* gif, GifByteType* out, int count) {
-  auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t left = source->bytes->size() - source->offset;
-  const std::size_t taken = std::min(left, static_cast<std::size_t>(count));
-  std::memcpy(out, source->bytes->data() + source->offset, taken);
-  source->offset += taken;
-  return static_cast<int>(taken);
-}
 
 struct GifCloser {
   void operator()(GifFileType* gif) const {
@@ -59,10 +44,7 @@ void drawFrame(const GifFileType& gif, const SavedImage& image, Image& canvas) {
         pixel = Rgba16{0, 0, 0, 0xFFFF};
         continue;
       }
-      const GifColorType& colour = map->Colors[index];
-      pixel = Rgba16{static_cast<uint16_t>(colour.Red * 257u),
-                     static_cast<uint16_t>(colour.Green * 257u),
-                     static_cast<uint16_t>(colour.Blue * 257u), 0xFFFF};
+      pixel = gifPixel(map->Colors[index]);
     }
   }
 }
@@ -77,25 +59,16 @@ void clearRect(const GifImageDesc& desc, Image& canvas) {
 
 }  // namespace
 
-bool looksLikeGif(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
-                               std::memcmp(bytes.data(), "GIF89a", 6) == 0);
-}
-
 std::vector<Image> animatedGifFrames(const std::vector<uint8_t>& bytes, const std::string& name,
                                      long long maxPixels) {
-  Source source{&bytes, 0};
+  GifBytes source{bytes.data(), bytes.size(), 0};
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, readFromSource, &error));
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, readGifBytes, &error));
   if (!gif) failGif(name, error);
   const int width = gif->SWidth;
   const int height = gif->SHeight;
   // The screen's size is known from the header: check it before any frame is decoded.
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
-    failInputOutput(name + ": a GIF screen of " + std::to_string(width) + "x" +
-                    std::to_string(height) + "; veldot reads sides of 1 to " +
-                    std::to_string(kMaxPictureSide));
-  }
+  checkPictureSize(name, width, height);
   if (DGifSlurp(gif.get()) != GIF_OK) failGif(name, gif->Error);
   if (gif->ImageCount < 1) failInputOutput(name + ": the GIF holds no frame");
   const long long total = static_cast<long long>(width) * height * gif->ImageCount;

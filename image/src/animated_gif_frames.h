@@ -10,9 +10,6 @@
 
 namespace veldot::image {
 
-// True when bytes begin with a GIF signature.
-bool looksLikeGif(const std::vector<uint8_t>& bytes);
-
 // Every frame of the GIF in bytes, composited, opaque where drawn (transparent pixels of the
 // first frame are the background: transparent, so far). Throws an input Error, whose message
 // begins with name, for a corrupt or truncated file, a screen with a side of 0 or above

@@ -9,9 +9,6 @@
 
 namespace veldot::image {
 
-// True when bytes begin with a RIFF header of kind WEBP.
-bool looksLikeWebp(const std::vector<uint8_t>& bytes);
-
 // Every frame of the WebP in bytes, composited by libwebp, straight alpha. Throws an input Error,
 // whose message begins with name, for a corrupt or truncated file, a canvas with a side above
 // kMaxPictureSide, or more pixels in all than maxPixels.

@@ -9,8 +9,10 @@
 #include "animated_webp_frames.h"
 #include "byte_source.h"
 #include "frame_pattern.h"
+#include "gif_reader.h"
 #include "input_failure.h"
 #include "veldot_image.h"
+#include "webp_reader.h"
 #include "whole_file_decoder.h"
 
 namespace veldot::image {

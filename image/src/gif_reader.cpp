@@ -1,10 +1,8 @@
 #include "gif_reader.h"
 
-#include <gif_lib.h>
-
-#include <algorithm>
 #include <cstring>
 
+#include "gif_bytes.h"
 #include "input_failure.h"
 #include "picture_size.h"
 #include "whole_file_decoder.h"
@@ -13,27 +11,12 @@ namespace veldot::image {
 
 namespace {
 
-struct Source {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t offset;
-};
-
-int readFromSource(GifFileType* gif, GifByteType* out, int count) {
-  auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t given =
-      std::min(source->size - source->offset, static_cast<std::size_t>(count));
-  std::memcpy(out, source->data + source->offset, given);
-  source->offset += given;
-  return static_cast<int>(given);
-}
-
 class GifDecoder {
  public:
   GifDecoder(const std::vector<uint8_t>& bytes, const std::string& name)
       : source_{bytes.data(), bytes.size(), 0}, name_(name) {
     int error = 0;
-    gif_ = DGifOpen(&source_, readFromSource, &error);
+    gif_ = DGifOpen(&source_, readGifBytes, &error);
     if (gif_ == nullptr) fail(error);
   }
   GifDecoder(const GifDecoder&) = delete;
@@ -91,10 +74,7 @@ class GifDecoder {
       if (index == transparent) {
         pixel = Rgba16{0, 0, 0, 0};
       } else if (index < colours.ColorCount) {
-        const GifColorType& colour = colours.Colors[index];
-        pixel = Rgba16{static_cast<uint16_t>(colour.Red * 257u),
-                       static_cast<uint16_t>(colour.Green * 257u),
-                       static_cast<uint16_t>(colour.Blue * 257u), 0xFFFF};
+        pixel = gifPixel(colours.Colors[index]);
       }
       image.at(static_cast<int>(screenX), static_cast<int>(y)) = pixel;
     }
@@ -129,7 +109,7 @@ class GifDecoder {
                     ")");
   }
 
-  Source source_;
+  GifBytes source_;
   const std::string& name_;
   GifFileType* gif_ = nullptr;
 };

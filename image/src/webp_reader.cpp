@@ -1,12 +1,12 @@
 #include "webp_reader.h"
 
 #include <webp/decode.h>
-#include <webp/demux.h>
 
 #include <cstring>
 
 #include "input_failure.h"
 #include "picture_size.h"
+#include "webp_canvas.h"
 #include "whole_file_decoder.h"
 
 namespace veldot::image {
@@ -26,36 +26,9 @@ namespace {
                   ")");
 }
 
-void widenRgba(const uint8_t* rgba, Image& image) {
-  for (Rgba16& pixel : image.pixels) {
-    pixel = Rgba16{static_cast<uint16_t>(rgba[0] * 257u), static_cast<uint16_t>(rgba[1] * 257u),
-                   static_cast<uint16_t>(rgba[2] * 257u), static_cast<uint16_t>(rgba[3] * 257u)};
-    rgba += 4;
-  }
-}
-
-class AnimationDecoder {
- public:
-  explicit AnimationDecoder(const std::vector<uint8_t>& bytes) {
-    const WebPData data{bytes.data(), bytes.size()};
-    WebPAnimDecoderOptions options;
-    if (WebPAnimDecoderOptionsInit(&options) == 0) return;
-    options.color_mode = MODE_RGBA;
-    options.use_threads = 0;
-    decoder_ = WebPAnimDecoderNew(&data, &options);
-  }
-  AnimationDecoder(const AnimationDecoder&) = delete;
-  AnimationDecoder& operator=(const AnimationDecoder&) = delete;
-  ~AnimationDecoder() { WebPAnimDecoderDelete(decoder_); }
-  WebPAnimDecoder* get() const { return decoder_; }
-
- private:
-  WebPAnimDecoder* decoder_ = nullptr;
-};
-
 // The canvas after the first frame; its memory is the decoder's.
 Image firstFrame(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const AnimationDecoder decoder(bytes);
+  const WebpAnimationDecoder decoder(bytes);
   WebPAnimInfo info;
   if (decoder.get() == nullptr || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) {
     failInputOutput(name + ": corrupt WebP animation");
