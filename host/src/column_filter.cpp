@@ -2,14 +2,6 @@
 
 namespace veldot::host {
 
-Picture widenColumns(const Picture& picture, int factor) {
-  Picture wide(picture.width * factor, picture.height);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < wide.width; ++x) wide.at(x, y) = picture.at(x / factor, y);
-  }
-  return wide;
-}
-
 void narrowRows(const uint32_t* rows, int width, int height, int factor, uint32_t* out) {
   const auto half = static_cast<uint32_t>(factor / 2);
   const auto count = static_cast<uint32_t>(factor);
@@ -28,14 +20,9 @@ void narrowRows(const uint32_t* rows, int width, int height, int factor, uint32_
   }
 }
 
-void narrowColumnsInto(const uint32_t* rows, int width, int height, int factor, Picture& out,
-                       int top) {
-  narrowRows(rows, width, height, factor, &out.at(0, top));
-}
-
 Picture narrowColumns(const Picture& picture, int factor) {
   Picture narrow(picture.width / factor, picture.height);
-  narrowColumnsInto(picture.pixels.data(), picture.width, picture.height, factor, narrow, 0);
+  narrowRows(picture.pixels.data(), picture.width, picture.height, factor, narrow.pixels.data());
   return narrow;
 }
 
