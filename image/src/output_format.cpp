@@ -1,10 +1,9 @@
 // Which format an output takes: its name says it, or --format does where the name cannot.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
+#include "output_target.h"
 #include "veldot_image.h"
 
 namespace veldot::image {
@@ -45,9 +44,7 @@ const FormatName* findName(const std::string& text) {
 
 // Standard output, a FIFO or a character device: written through, not a file with a name.
 bool isStream(const std::string& path) {
-  if (path == "-") return true;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+  return findOutputTarget(path).kind == OutputKind::kStream;
 }
 
 // The extension of the last component of path, without its dot; empty when it has none (a
