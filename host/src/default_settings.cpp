@@ -46,11 +46,14 @@ int defaultLevelCount(const RenderSettings& settings) {
   return static_cast<int>(std::clamp<int64_t>(wanted, 1, std::max(1, maxLevelCount(settings))));
 }
 
+Renderer defaultRenderer(const GivenSettings& given) {
+  const bool asksForMethods = given.method || given.depthDivisor;
+  return given.renderer.value_or(asksForMethods ? Renderer::kRdsgen : Renderer::kDoit2);
+}
+
 RenderSettings completeSettings(const GivenSettings& given, int depthWidth) {
   RenderSettings settings;
-  const bool asksForMethods = given.method || given.depthDivisor;
-  settings.renderer =
-      given.renderer.value_or(asksForMethods ? Renderer::kRdsgen : Renderer::kDoit2);
+  settings.renderer = defaultRenderer(given);
   settings.method = given.method.value_or(kDefaultMethod);
   settings.depthDivisor =
       given.depthDivisor.value_or(settings.method == 1 ? kDefaultShiftDivisor : kDefaultDivisor);

@@ -19,6 +19,9 @@ struct GivenSettings {
 // The key strip's width for a depth map depthWidth pixels wide.
 int defaultStripWidth(int depthWidth);
 
+// The renderer given asks for: doit2, or rdsgen when a method or a divisor is given.
+Renderer defaultRenderer(const GivenSettings& given);
+
 // The level count for the renderer, method, strip width and divisor of settings.
 int defaultLevelCount(const RenderSettings& settings);
 

@@ -28,8 +28,7 @@ bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSett
   if (*text != "on" && *text != "off") {
     failUsage("--hidden-surface " + *text + ": expected on or off");
   }
-  const bool rdsgen = given.method || given.depthDivisor;
-  const Renderer renderer = given.renderer.value_or(rdsgen ? Renderer::kRdsgen : Renderer::kDoit2);
+  const Renderer renderer = defaultRenderer(given);
   if (renderer != Renderer::kDoit2) {
     failUsage("--hidden-surface belongs to --renderer doit2; " + rendererName(renderer) +
               " takes no such option");
