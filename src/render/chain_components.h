@@ -19,10 +19,10 @@ inline void resetComponents(int16_t* representative, int16_t width) {
   for (int16_t x = 0; x < width; ++x) representative[x] = x;
 }
 
-// The representative of column's set. Two steps reach it nearly always; the rest of the way
+// The representative of column's set. One step reaches it nearly always; the rest of the way
 // halves the path behind it.
 inline int16_t representativeOf(int16_t* representative, int16_t column) {
-  int16_t at = representative[representative[column]];
+  int16_t at = representative[column];
   while (representative[at] != at) [[unlikely]] {
       representative[at] = representative[representative[at]];
       at = representative[at];
@@ -31,13 +31,16 @@ inline int16_t representativeOf(int16_t* representative, int16_t column) {
   return at;
 }
 
-// Puts left and right in one set. Written without branches on the sets: joining a set to
-// itself stores what is already there.
+// Puts left and right in one set, left <= right, and points both at its representative. The
+// lower of the two representatives is picked without a branch: which one it is follows no
+// pattern on busy maps.
 inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
-  const int16_t a = representativeOf(representative, left);
-  const int16_t b = representativeOf(representative, right);
-  const int16_t first = std::min(a, b);
-  representative[std::max(a, b)] = first;
+  const int32_t a = representativeOf(representative, left);
+  const int32_t b = representativeOf(representative, right);
+  const int32_t bBelow = (b - a) >> 31;  // all ones when b < a
+  const auto first = static_cast<int16_t>(a + ((b - a) & bBelow));
+  const int32_t last = a + b - first;
+  representative[last] = first;
   representative[left] = first;
   representative[right] = first;
 }

@@ -86,6 +86,8 @@ void joinRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
 class RowPlan {
  public:
   bool walk(int16_t y) const { return walking_ || y % kRowsBetweenTrials == 0; }
+  // Whether the rows before were plain, as the ones to come most likely are.
+  bool plain() const { return walking_; }
   void walked(uint32_t steps, int16_t width) { walking_ = steps <= uint32_t(width); }
 
  private:
@@ -120,10 +122,18 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
     // pixel left of the window is read.
     const int16_t firstDepthColumn = frame.readStrip(y, stripWidth, colors);
     repeatStrip(colors, firstDepthColumn, width, stripWidth);
-    for (int16_t x = firstDepthColumn; x < width; ++x) theLevels[x] = levelAt(readPixel(hdc, x, y));
     // Only the last row's links outlive the call (every row starts by resetting them), so the
     // other rows need no more of them than the chain ends that settle the colours.
-    if (y == sub16(frame.height(), 1) || plan.walk(y)) {
+    const bool walk = y == sub16(frame.height(), 1) || plan.walk(y);
+    if (plan.plain()) {
+      for (int16_t x = firstDepthColumn; x < width; ++x)
+        theLevels[x] = levelAt(readPixel(hdc, x, y));
+    } else {
+      for (int16_t x = firstDepthColumn; x < width; ++x) {
+        theLevels[x] = levelAt.busy(readPixel(hdc, x, y));
+      }
+    }
+    if (walk) {
       plan.walked(linkRow(links, firstDepthColumn, width, y, stripWidth), width);
     } else {
       joinRow(links, firstDepthColumn, width, y, stripWidth);
