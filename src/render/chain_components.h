@@ -45,15 +45,15 @@ inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
   representative[right] = first;
 }
 
-// Points every column at its set's rightmost column, in rightmost (left to right: a
-// representative lies at or left of its columns, so it is final when they are reached).
+// Points every column at its set's representative and notes each set's rightmost column
+// under its representative, in rightmost. Left to right: a representative lies at or left of
+// its columns, so it is final when they are reached.
 inline void settleComponents(int16_t* representative, int16_t* rightmost, int16_t width) {
   for (int16_t x = 0; x < width; ++x) {
     const int16_t first = representative[representative[x]];
     representative[x] = first;
     rightmost[first] = x;
   }
-  for (int16_t x = 0; x < width; ++x) representative[x] = rightmost[representative[x]];
 }
 
 }  // namespace veldot

@@ -12,10 +12,11 @@ namespace veldot {
 
 namespace {
 
-// The renderer's own working storage beside its row arrays: the levels of the row's depth
-// columns, read before any of them is linked, and the shortcuts of the chain walk or the
-// rightmost column of each set.
-int16_t theLevels[kRowCapacity];
+// The renderer's own working storage beside its row arrays: the pair of each depth column,
+// worked out as its pixel is read and linked once the whole row is read, and the shortcuts of
+// the chain walk or the rightmost column of each set.
+int16_t theLefts[kRowCapacity];
+int16_t theRights[kRowCapacity];
 int16_t theScratch[kRowCapacity];
 
 // Every column of the row starts unlinked: it names itself.
@@ -55,28 +56,32 @@ bool linksInsideRow(Pair pair, int16_t width) {
   return 0 <= pair.left && pair.left <= pair.right && pair.right < width;
 }
 
+// Records the pair of depth column x at level, or column 0 twice where the column links
+// nothing: a pair on one column changes no link and joins no sets.
+void keepPair(int16_t x, int16_t y, int16_t width, int16_t stripWidth, int16_t level) {
+  Pair pair = pairAround(x, y, sub16(stripWidth, level));
+  if (!linksInsideRow(pair, width)) pair = Pair{0, 0};
+  theLefts[x] = pair.left;
+  theRights[x] = pair.right;
+}
+
 // Links every pair of the row the way the link step does, chains and all.
-uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
-                 int16_t stripWidth) {
+uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width) {
   resetLinks(links, width);
   resetShortcuts(theScratch, width);
   uint32_t steps = 0;
   for (int16_t x = firstDepthColumn; x < width; ++x) {
-    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
-    if (linksInsideRow(pair, width)) linkChains(links, theScratch, pair.left, pair.right, steps);
+    linkChains(links, theScratch, theLefts[x], theRights[x], steps);
   }
   return steps;
 }
 
-// Points every column at the last column of its chain, the chains themselves left unbuilt.
-void joinRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
-             int16_t stripWidth) {
-  resetComponents(links, width);
-  for (int16_t x = firstDepthColumn; x < width; ++x) {
-    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
-    if (linksInsideRow(pair, width)) joinColumns(links, pair.left, pair.right);
-  }
-  settleComponents(links, theScratch, width);
+// Puts the columns of each chain in one set, the chains themselves left unbuilt, and notes
+// the rightmost column of each set in theScratch.
+void joinRow(int16_t* sets, int16_t firstDepthColumn, int16_t width) {
+  resetComponents(sets, width);
+  for (int16_t x = firstDepthColumn; x < width; ++x) joinColumns(sets, theLefts[x], theRights[x]);
+  settleComponents(sets, theScratch, width);
 }
 
 // Which of the two a row that need not keep its links takes. On plain depth maps the walks
@@ -95,13 +100,15 @@ class RowPlan {
   bool walking_ = true;
 };
 
-// Right to left, so every link points at a column already final; each pixel is written at once.
-void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
+// Right to left, so every column's source (sourceOf(x), at or right of x) is already final;
+// each pixel is written at once.
+template <typename SourceOf>
+void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, SourceOf sourceOf) {
   const HDC hdc = frame.hdc();
   for (int16_t x = frame.width(); x > 0;) {
     --x;
     // An unlinked column names itself and copies its own colour.
-    colors[x] = colors[links[x]];
+    colors[x] = colors[sourceOf(x)];
     writePixel(hdc, x, y, colors[x]);
   }
 }
@@ -124,21 +131,22 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
     repeatStrip(colors, firstDepthColumn, width, stripWidth);
     // Only the last row's links outlive the call (every row starts by resetting them), so the
     // other rows need no more of them than the chain ends that settle the colours.
-    const bool walk = y == sub16(frame.height(), 1) || plan.walk(y);
     if (plan.plain()) {
-      for (int16_t x = firstDepthColumn; x < width; ++x)
-        theLevels[x] = levelAt(readPixel(hdc, x, y));
+      for (int16_t x = firstDepthColumn; x < width; ++x) {
+        keepPair(x, y, width, stripWidth, levelAt(readPixel(hdc, x, y)));
+      }
     } else {
       for (int16_t x = firstDepthColumn; x < width; ++x) {
-        theLevels[x] = levelAt.busy(readPixel(hdc, x, y));
+        keepPair(x, y, width, stripWidth, levelAt.busy(readPixel(hdc, x, y)));
       }
     }
-    if (walk) {
-      plan.walked(linkRow(links, firstDepthColumn, width, y, stripWidth), width);
+    if (y == sub16(frame.height(), 1) || plan.walk(y)) {
+      plan.walked(linkRow(links, firstDepthColumn, width), width);
+      resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
     } else {
-      joinRow(links, firstDepthColumn, width, y, stripWidth);
+      joinRow(links, firstDepthColumn, width);
+      resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
     }
-    resolveAndWrite(frame, y, colors, links);
   });
 }
 
