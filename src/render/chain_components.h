@@ -47,13 +47,11 @@ inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
 
 // Points every column at its set's representative and notes each set's rightmost column
 // under its representative, in rightmost. Left to right: a representative lies at or left of
-// its columns, so it is final when they are reached.
+// its columns, so it is final when they are reached. The notes come in a pass of their own:
+// a store to a column found by a search makes later searches wait until its place is known.
 inline void settleComponents(int16_t* representative, int16_t* rightmost, int16_t width) {
-  for (int16_t x = 0; x < width; ++x) {
-    const int16_t first = representative[representative[x]];
-    representative[x] = first;
-    rightmost[first] = x;
-  }
+  for (int16_t x = 0; x < width; ++x) representative[x] = representative[representative[x]];
+  for (int16_t x = 0; x < width; ++x) rightmost[representative[x]] = x;
 }
 
 }  // namespace veldot
