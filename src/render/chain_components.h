@@ -33,16 +33,20 @@ inline int16_t representativeOf(int16_t* representative, int16_t column) {
 
 // Puts left and right in one set, left <= right, and points both at its representative. The
 // lower of the two representatives is picked without a branch: which one it is follows no
-// pattern on busy maps.
+// pattern on busy maps. Pointing the pair's columns at it mostly joins the sets already (the
+// right column is mostly a set of its own, not yet reached by any pair); only where the higher
+// representative is neither column is it linked as well. That store is left out where it is
+// not needed, because a store to a column that a search has just found makes the searches after
+// it wait until the processor knows where it goes.
 inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
   const int32_t a = representativeOf(representative, left);
   const int32_t b = representativeOf(representative, right);
   const int32_t bBelow = (b - a) >> 31;  // all ones when b < a
   const auto first = static_cast<int16_t>(a + ((b - a) & bBelow));
   const int32_t last = a + b - first;
-  representative[last] = first;
   representative[left] = first;
   representative[right] = first;
+  if ((last != left) & (last != right) & (a != b)) representative[last] = first;
 }
 
 // Points every column at its set's representative and notes each set's rightmost column
