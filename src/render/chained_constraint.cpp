@@ -1,5 +1,7 @@
 #include "render/chained_constraint.h"
 
+#include <cstdint>
+
 #include "arith/word16.h"
 #include "frame/surface/row_frame.h"
 #include "frame/surface/row_store.h"
@@ -65,12 +67,13 @@ void keepPair(int16_t x, int16_t y, int16_t width, int16_t stripWidth, int16_t l
   theRights[x] = pair.right;
 }
 
-// Links every pair of the row the way the link step does, chains and all.
-uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width) {
+// Links every pair of the row the way the link step does, chains and all, and returns the steps
+// the walks took. Gives up, links half made, once they pass stepLimit.
+uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, uint32_t stepLimit) {
   resetLinks(links, width);
   resetShortcuts(theScratch, width);
   uint32_t steps = 0;
-  for (int16_t x = firstDepthColumn; x < width; ++x) {
+  for (int16_t x = firstDepthColumn; x < width && steps <= stepLimit; ++x) {
     linkChains(links, theScratch, theLefts[x], theRights[x], steps);
   }
   return steps;
@@ -93,7 +96,9 @@ class RowPlan {
   bool walk(int16_t y) const { return walking_ || y % kRowsBetweenTrials == 0; }
   // Whether the rows before were plain, as the ones to come most likely are.
   bool plain() const { return walking_; }
-  void walked(uint32_t steps, int16_t width) { walking_ = steps <= uint32_t(width); }
+  void walked(uint32_t steps, int16_t width) { walking_ = steps <= walkLimit(width); }
+  // The most steps a row's walks may take for the walk to stay the cheaper of the two.
+  static uint32_t walkLimit(int16_t width) { return static_cast<uint32_t>(width); }
 
  private:
   static constexpr int16_t kRowsBetweenTrials = 64;
@@ -140,13 +145,19 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
         keepPair(x, y, width, stripWidth, levelAt.busy(readPixel(hdc, x, y)));
       }
     }
-    if (y == sub16(frame.height(), 1) || plan.walk(y)) {
-      plan.walked(linkRow(links, firstDepthColumn, width), width);
-      resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
-    } else {
-      joinRow(links, firstDepthColumn, width);
-      resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
+    const bool lastRow = y == sub16(frame.height(), 1);
+    if (lastRow || plan.walk(y)) {
+      // A row whose links do not outlive the call stops walking once the walks cost more than
+      // the sets, and takes the sets instead.
+      const uint32_t stepLimit = lastRow ? UINT32_MAX : RowPlan::walkLimit(width);
+      const uint32_t steps = linkRow(links, firstDepthColumn, width, stepLimit);
+      plan.walked(steps, width);
+      if (steps <= stepLimit) {
+        return resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
+      }
     }
+    joinRow(links, firstDepthColumn, width);
+    resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
   });
 }
 
