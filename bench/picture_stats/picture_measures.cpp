@@ -186,6 +186,10 @@ LeakFigures measureLeak(const host::Picture& picture, const MadeWith& made) {
 }
 
 DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made) {
+  return measureDecoding(decodePicture(picture, made), made);
+}
+
+DecodedPicture decodePicture(const host::Picture& picture, const MadeWith& made) {
   const int width = picture.width, height = picture.height, strip = made.stripWidth;
   float nearest = static_cast<float>(strip), farthest = 0;
   for (float separation : made.separations) {
@@ -245,7 +249,15 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
       }
     }
   }
-  const double chance = chanceCount ? chanceSum / chanceCount : 1;
+  return DecodedPicture{width, height, std::move(bestSeparation), std::move(bestCost),
+                        chanceCount ? chanceSum / chanceCount : 1};
+}
+
+DecodeFigures measureDecoding(const DecodedPicture& decoded, const MadeWith& made) {
+  const int width = decoded.width, height = decoded.height, strip = made.stripWidth;
+  const std::vector<int>& bestSeparation = decoded.separations;
+  const std::vector<double>& bestCost = decoded.costs;
+  const double chance = decoded.chance;
   DecodeFigures figures;
   long long visible = 0, visibleFaithful = 0;
   long long faithful = 0, echoes = 0, bandPixels = 0, bandFaithful = 0, restPixels = 0,

@@ -56,4 +56,17 @@ struct DecodeFigures {
 
 DecodeFigures measureDecoding(const host::Picture& stereogram, const MadeWith& made);
 
+// What the decoder found, per stereogram pixel, row-major: the best whole separation (0 where no
+// pair window fits in the row, and in the key strip) and its cost, with chance's mean cost.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<int> separations;
+  std::vector<double> costs;
+  double chance = 1;
+};
+
+DecodedPicture decodePicture(const host::Picture& stereogram, const MadeWith& made);
+DecodeFigures measureDecoding(const DecodedPicture& decoded, const MadeWith& made);
+
 }  // namespace veldot::bench
