@@ -138,10 +138,14 @@ void shapesOne(const std::string& scene, const host::Image& depth,
   const Rendered rendered = renderScene(scene, depth, options);
   const MadeWith made = madeWith(rendered.plan, depth);
   const ShapeFigures f = measureShapes(decodePicture(rendered.picture, made), made);
-  std::printf("%-8s %-16s %+6.0f %+6.0f %+6.0f %+6.0f %6.1f%% %6.0f %6.1f%% %6.1f%%\n",
-              scene.c_str(), rendered.name.c_str(), f.wideLeftShift, f.wideRightShift,
-              f.thinLeftShift, f.thinRightShift, 100 * f.thinHoleRows, f.thinHoleWidth,
-              100 * f.ghostsRight, 100 * f.ghostsLeft);
+  const auto shift = [](double pixels) {
+    return std::isnan(pixels) ? std::string("-") : std::to_string(std::lround(pixels));
+  };
+  std::printf("%-8s %-16s %6s %6s %6s %6s %6.1f%% %6.1f%% %6s %6.1f%% %6.1f%%\n", scene.c_str(),
+              rendered.name.c_str(), shift(f.wideLeftShift).c_str(),
+              shift(f.wideRightShift).c_str(), shift(f.thinLeftShift).c_str(),
+              shift(f.thinRightShift).c_str(), 100 * f.thinLost, 100 * f.thinHoleRows,
+              shift(f.thinHoleWidth).c_str(), 100 * f.ghostsRight, 100 * f.ghostsLeft);
   std::fflush(stdout);
 }
 
@@ -179,8 +183,8 @@ int table(const std::vector<std::string>& args) {
 }
 
 int shapes(const std::vector<std::string>& args) {
-  std::printf("%-8s %-16s %6s %6s %6s %6s %7s %6s %7s %7s\n", "scene", "picture", "wideL", "wideR",
-              "thinL", "thinR", "holes", "hole", "ghostR", "ghostL");
+  std::printf("%-8s %-16s %6s %6s %6s %6s %7s %7s %6s %7s %7s\n", "scene", "picture", "wideL",
+              "wideR", "thinL", "thinR", "lost", "holes", "hole", "ghostR", "ghostL");
   everyRenderer(args, shapesOne);
   return 0;
 }

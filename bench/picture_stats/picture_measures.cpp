@@ -204,6 +204,9 @@ DecodedPicture decodePicture(const host::Picture& picture, const MadeWith& made)
   const std::size_t count = picture.pixels.size();
   std::vector<double> bestCost(count, 1e300);
   std::vector<int> bestSeparation(count, 0);
+  // And the best among the separations 2 or more pixels off the intended one.
+  std::vector<double> rivalCost(count, 1e300);
+  std::vector<int> rivalSeparation(count, 0);
   std::vector<double> difference(count), windowed(count);
   double chanceSum = 0;
   long long chanceCount = 0;
@@ -246,10 +249,20 @@ DecodedPicture decodePicture(const host::Picture& picture, const MadeWith& made)
         }
         windowed[i] = sum / terms;
         if (windowed[i] < bestCost[i]) bestCost[i] = windowed[i], bestSeparation[i] = separation;
+        const float intended =
+            made.separations[static_cast<std::size_t>(y) * made.depthWidth + (x - strip)];
+        if (std::abs(separation - intended) >= 2 && windowed[i] < rivalCost[i]) {
+          rivalCost[i] = windowed[i], rivalSeparation[i] = separation;
+        }
       }
     }
   }
-  return DecodedPicture{width, height, std::move(bestSeparation), std::move(bestCost),
+  return DecodedPicture{width,
+                        height,
+                        std::move(bestSeparation),
+                        std::move(bestCost),
+                        std::move(rivalSeparation),
+                        std::move(rivalCost),
                         chanceCount ? chanceSum / chanceCount : 1};
 }
 
