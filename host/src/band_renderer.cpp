@@ -90,7 +90,8 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     }
     depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
                   wide_.levelCount, invert_, levels.data());
-    // The margin continues the first depth column as the eyes see it, hidden or not.
+    // The margin continues the first depth column at its own level, hidden from an eye or not,
+    // so that no depth edge lies beside the strip.
     for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(levels[0]);
     if (!shaping_.hideSurfaces) {
       for (int x = 0; x < depthWidth_; ++x) {

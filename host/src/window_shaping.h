@@ -36,8 +36,8 @@ WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hi
 // wherever they lie.
 int leftMarginWidth(const RenderSettings& settings);
 
-// The width of a margin where there is one: half the strip, rounded up, so that the far plane's
-// pairs next to the depth map lie wholly right of the strip.
+// The width of a margin where there is one: half the strip, rounded up, so that no centred pair
+// of the depth map at the far plane's separation (the strip's) reaches into the strip.
 int halfStripMargin(const RenderSettings& settings);
 
 // The number of wide columns, 0 .. factor - 1, by which row y's key strip is turned.
