@@ -92,12 +92,11 @@ ShapeFigures measureShapes(const DecodedPicture& decoded, const MadeWith& made) 
   const int width = made.depthWidth, strip = made.stripWidth;
   // The far plane's separation, and which way nearer goes (shorter for wall-eyed pictures).
   float far = 0, raisedSum = 0;
-  long long raisedCount = 0;
   for (std::size_t i = 0; i < made.raised.size(); ++i) {
     if (!made.raised[i]) far = made.separations[i];
   }
   for (std::size_t i = 0; i < made.raised.size(); ++i) {
-    if (made.raised[i]) raisedSum += made.separations[i] - far, ++raisedCount;
+    if (made.raised[i]) raisedSum += made.separations[i] - far;
   }
   const double nearer = raisedSum < 0 ? -1 : 1;  // the sign of a nearer separation's step
   const int reach = strip + strip / 4;
