@@ -142,7 +142,7 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
       }
     } else {
       for (int16_t x = firstDepthColumn; x < width; ++x) {
-        keepPair(x, y, width, stripWidth, levelAt.busy(readPixel(hdc, x, y)));
+        keepPair(x, y, width, stripWidth, levelAt.levelOnBusyMap(readPixel(hdc, x, y)));
       }
     }
     const bool lastRow = y == sub16(frame.height(), 1);
