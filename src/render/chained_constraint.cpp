@@ -14,9 +14,9 @@ namespace veldot {
 
 namespace {
 
-// The renderer's own working storage beside its row arrays: the pair of each depth column,
-// worked out as its pixel is read and linked once the whole row is read, and the shortcuts of
-// the chain walk or the rightmost column of each set.
+// The renderer's own working storage beside its row arrays: the pair of each depth column (its
+// level first, as its pixel is read), and the shortcuts of the chain walk or the rightmost
+// column of each set.
 int16_t theLefts[kRowCapacity];
 int16_t theRights[kRowCapacity];
 int16_t theScratch[kRowCapacity];
@@ -58,13 +58,16 @@ bool linksInsideRow(Pair pair, int16_t width) {
   return 0 <= pair.left && pair.left <= pair.right && pair.right < width;
 }
 
-// Records the pair of depth column x at level, or column 0 twice where the column links
-// nothing: a pair on one column changes no link and joins no sets.
-void keepPair(int16_t x, int16_t y, int16_t width, int16_t stripWidth, int16_t level) {
-  Pair pair = pairAround(x, y, sub16(stripWidth, level));
-  if (!linksInsideRow(pair, width)) pair = Pair{0, 0};
-  theLefts[x] = pair.left;
-  theRights[x] = pair.right;
+// Turns the level of every depth column, in theLefts, into its pair, or column 0 twice where the
+// column links nothing: a pair on one column changes no link and joins no sets. A pass of its
+// own: beside the pixel calls, which keep few registers free, the arithmetic costs more.
+void keepPairs(int16_t firstDepthColumn, int16_t width, int16_t y, int16_t stripWidth) {
+  for (int16_t x = firstDepthColumn; x < width; ++x) {
+    Pair pair = pairAround(x, y, sub16(stripWidth, theLefts[x]));
+    if (!linksInsideRow(pair, width)) pair = Pair{0, 0};
+    theLefts[x] = pair.left;
+    theRights[x] = pair.right;
+  }
 }
 
 // Links every pair of the row the way the link step does, chains and all, and returns the steps
@@ -138,13 +141,14 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
     // other rows need no more of them than the chain ends that settle the colours.
     if (plan.plain()) {
       for (int16_t x = firstDepthColumn; x < width; ++x) {
-        keepPair(x, y, width, stripWidth, levelAt(readPixel(hdc, x, y)));
+        theLefts[x] = levelAt(readPixel(hdc, x, y));
       }
     } else {
       for (int16_t x = firstDepthColumn; x < width; ++x) {
-        keepPair(x, y, width, stripWidth, levelAt.levelOnBusyMap(readPixel(hdc, x, y)));
+        theLefts[x] = levelAt.levelOnBusyMap(readPixel(hdc, x, y));
       }
     }
+    keepPairs(firstDepthColumn, width, y, stripWidth);
     const bool lastRow = y == sub16(frame.height(), 1);
     if (lastRow || plan.walk(y)) {
       // A row whose links do not outlive the call stops walking once the walks cost more than
