@@ -137,8 +137,8 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
     // pixel left of the window is read.
     const int16_t firstDepthColumn = frame.readStrip(y, stripWidth, colors);
     repeatStrip(colors, firstDepthColumn, width, stripWidth);
-    // Only the last row's links outlive the call (every row starts by resetting them), so the
-    // other rows need no more of them than the chain ends that settle the colours.
+    // The levels go to theLefts for keepPairs. Where the rows before were busy, so most likely
+    // is this one, and the lookup skips its test for a repeated colour.
     if (plan.plain()) {
       for (int16_t x = firstDepthColumn; x < width; ++x) {
         theLefts[x] = levelAt(readPixel(hdc, x, y));
@@ -149,6 +149,8 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
       }
     }
     keepPairs(firstDepthColumn, width, y, stripWidth);
+    // Only the last row's links outlive the call (every row starts by resetting them), so the
+    // other rows need no more of them than the chain ends that settle the colours.
     const bool lastRow = y == sub16(frame.height(), 1);
     if (lastRow || plan.walk(y)) {
       // A row whose links do not outlive the call stops walking once the walks cost more than
