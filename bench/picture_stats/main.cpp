@@ -30,6 +30,10 @@ namespace {
 // window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
 // versions).
 std::optional<std::string> shapingList;
+// --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
+std::optional<std::string> rendererList;
+// --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
+std::optional<std::string> saveDirectory;
 
 host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::size_t from,
                                      std::string* scene) {
@@ -62,6 +66,10 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
       *scene = value;
     else if (flag == "--shaping")
       shapingList = value;
+    else if (flag == "--renderers")
+      rendererList = "," + value + ",";
+    else if (flag == "--save")
+      saveDirectory = value;
     else
       throw std::invalid_argument("unknown option " + flag);
   }
@@ -100,7 +108,9 @@ void measureOne(const std::string& scene, const host::Image& depth,
   std::string name = describe(plan);
   if (shapingList) {
     host::WindowShaping shaping;
-    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos;
+    // Hidden-surface levels mean something to doit2 alone.
+    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
+                           plan.settings.renderer == host::Renderer::kDoit2;
     shaping.leftMargin = shapingList->find("margin") != std::string::npos;
     shaping.dotPhase = shapingList->find("phase") != std::string::npos;
     shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
@@ -109,6 +119,13 @@ void measureOne(const std::string& scene, const host::Image& depth,
     name += " " + *shapingList;
   } else {
     picture = host::renderStereogram(plan, depth);
+  }
+  if (saveDirectory) {
+    std::string file = scene + "-" + name;
+    for (char& c : file) {
+      if (c == ' ' || c == ',' || c == '=') c = '_';
+    }
+    image::writePng(*saveDirectory + "/" + file + ".png", picture);
   }
   const MadeWith made = madeWith(plan, depth);
   printFigures(scene, name, measureLeak(picture, made), measureDecoding(picture, made));
@@ -122,6 +139,9 @@ int table(const std::vector<std::string>& args) {
   for (const TestScene& scene : testScenes()) {
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+      if (rendererList &&
+          rendererList->find("," + std::string(renderer) + ",") == std::string::npos)
+        continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
         if (std::strlen(renderer) == 1)
