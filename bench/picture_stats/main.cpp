@@ -9,6 +9,7 @@
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
 // --levels, --oversample, --view, --invert; measure needs those the stereogram was made with.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "band_renderer.h"
 #include "picture_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "window_shaping.h"
 
 namespace veldot::bench {
 
@@ -32,6 +35,8 @@ namespace {
 std::optional<std::string> shapingList;
 // --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
 std::optional<std::string> rendererList;
+// --seeds N: ramp averages over the library's strip and N - 1 strips drawn from seeds.
+int rampSeeds = 1;
 // --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
 std::optional<std::string> saveDirectory;
 
@@ -68,6 +73,8 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
       shapingList = value;
     else if (flag == "--renderers")
       rendererList = "," + value + ",";
+    else if (flag == "--seeds")
+      rampSeeds = std::max(1, std::stoi(value));
     else if (flag == "--save")
       saveDirectory = value;
     else
@@ -100,26 +107,45 @@ void printFigures(const std::string& scene, const std::string& picture, const Le
       100 * decode.restFaithful);
 }
 
+// The window shaping --shaping lists, for plan's renderer.
+host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
+  host::WindowShaping shaping;
+  // Hidden-surface levels mean something to doit2 alone.
+  shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
+                         plan.settings.renderer == host::Renderer::kDoit2;
+  shaping.leftMargin = shapingList->find("margin") != std::string::npos;
+  shaping.dotPhase = shapingList->find("phase") != std::string::npos;
+  shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
+  return shaping;
+}
+
+// plan's stereogram of depth, through the command's own call or, with --shaping, the band
+// renderer with the listed shaping; with a dotSeed, the strip's dots drawn from it.
+host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
+                     std::optional<uint64_t> dotSeed = std::nullopt) {
+  if (!shapingList && !dotSeed) return host::renderStereogram(plan, depth);
+  const host::WindowShaping shaping =
+      shapingList ? listedShaping(plan)
+                  : host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
+  const host::KeyStrip key{plan.dots, std::nullopt};
+  host::BandRenderer renderer(plan.settings, key, depth.width, depth.height, plan.invert,
+                              plan.oversample, shaping, dotSeed);
+  host::Picture picture(renderer.width(), depth.height);
+  for (int top = 0; top < depth.height; top += renderer.bandHeight()) {
+    const int rows = std::min(renderer.bandHeight(), depth.height - top);
+    renderer.render(top, rows, &depth.pixels[static_cast<std::size_t>(top) * depth.width],
+                    &picture.pixels[static_cast<std::size_t>(top) * picture.width]);
+  }
+  return picture;
+}
+
 void measureOne(const std::string& scene, const host::Image& depth,
                 const host::StereogramOptions& options) {
   const host::StereogramPlan plan =
       host::planStereogram(options, depth.width, depth.height, std::nullopt, scene);
-  host::Picture picture;
+  const host::Picture picture = render(plan, depth);
   std::string name = describe(plan);
-  if (shapingList) {
-    host::WindowShaping shaping;
-    // Hidden-surface levels mean something to doit2 alone.
-    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
-                           plan.settings.renderer == host::Renderer::kDoit2;
-    shaping.leftMargin = shapingList->find("margin") != std::string::npos;
-    shaping.dotPhase = shapingList->find("phase") != std::string::npos;
-    shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
-    picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
-                                     plan.invert, plan.oversample, shaping);
-    name += " " + *shapingList;
-  } else {
-    picture = host::renderStereogram(plan, depth);
-  }
+  if (shapingList) name += " " + *shapingList;
   if (saveDirectory) {
     std::string file = scene + "-" + name;
     for (char& c : file) {
@@ -188,7 +214,7 @@ int scenes(const std::vector<std::string>& args) {
 
 // The README's ramp: nearness rising evenly down a 240 x 120 picture, strip 40, revealed; the
 // RMS deviation, in grey values, of each row's mean from the straight line fitted to them.
-double rampDeviation(const host::StereogramOptions& options) {
+double rampDeviation(const host::StereogramOptions& options, std::optional<uint64_t> dotSeed) {
   host::Image depth(240, 120);
   for (int y = 0; y < depth.height; ++y) {
     const auto value = static_cast<uint16_t>(std::lround((y + 0.5) / depth.height * 65535));
@@ -196,7 +222,7 @@ double rampDeviation(const host::StereogramOptions& options) {
   }
   const host::StereogramPlan plan =
       host::planStereogram(options, depth.width, depth.height, std::nullopt, "ramp");
-  const host::Picture picture = host::renderStereogram(plan, depth);
+  const host::Picture picture = render(plan, depth, dotSeed);
   host::Image stereogram(picture.width, picture.height);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     const uint32_t c = picture.pixels[i];
@@ -250,7 +276,11 @@ int ramp(const std::vector<std::string>& args) {
         options.renderer = renderer;
       options.oversample = std::to_string(factor);
       try {
-        std::printf(" %6.2f", rampDeviation(options));
+        double sum = 0;
+        for (int seed = 0; seed < rampSeeds; ++seed) {
+          sum += rampDeviation(options, seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
+        }
+        std::printf(" %6.2f", sum / rampSeeds);
       } catch (const host::Error&) {
         std::printf(" %6s", "-");
       }
