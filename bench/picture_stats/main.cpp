@@ -3,9 +3,13 @@
 //
 //   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
-//   veldot_picture_stats table [--scene NAME] [render options]   every renderer, K = 1 and default
-//                                                         (--hidden-surface for doit2 alone)
-//   veldot_picture_stats ramp                             ramp smoothness through reveal, by K
+//   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
+//                                   every renderer, K = 1 and the default factor or the one given
+//                                   (--hidden-surface for doit2 alone)
+//   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
+//
+// --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
+// window shaping, --save DIR keeps table's pictures.
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
 // --levels, --oversample, --view, --invert; measure needs those the stereogram was made with.
@@ -176,9 +180,10 @@ int table(const std::vector<std::string>& args) {
           options.renderer = renderer;
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
+        // The second row: the default factor, or the one given.
         if (plain)
           options.oversample = "1";
-        else if (given.oversample)
+        else if (given.oversample == "1")
           continue;
         measureOne(scene.name, scene.depth, options);
       }
