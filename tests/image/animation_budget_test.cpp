@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animated_gif_frames.h"
 #include "animated_webp_frames.h"
 #include "veldot_host.h"
 
@@ -23,6 +24,23 @@ std::vector<uint8_t> promisingWebp(uint32_t width, uint32_t height) {
                                '8', 'L', 8,   0,   0,  0, 0x2F, 0, 0,   0,   0,   0,   0,   0};
   const uint32_t sides = (width - 1) | (height - 1) << 14;
   for (int i = 0; i < 4; ++i) file[21 + i] = static_cast<uint8_t>(sides >> (8 * i));
+  return file;
+}
+
+// A GIF of a screen x screen logical screen and one frame of each given side, every frame's
+// pixels a few bytes of LZW data that stop at once.
+std::vector<uint8_t> promisingGif(int screen, const std::vector<int>& frames) {
+  const auto low = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
+  const auto high = [](int v) { return static_cast<uint8_t>(v >> 8); };
+  std::vector<uint8_t> file = {
+      'G',  'I', 'F', '8', '9', 'a', low(screen), high(screen), low(screen), high(screen),
+      0x80, 0,   0,   0,   0,   0,   255,         255,          255};
+  for (const int side : frames) {
+    const uint8_t descriptor[] = {0x2C,       0, 0, 0, 0,    low(side), high(side), low(side),
+                                  high(side), 0, 2, 2, 0x4C, 0x01,      0};
+    for (const uint8_t byte : descriptor) file.push_back(byte);
+  }
+  file.push_back(0x3B);
   return file;
 }
 
@@ -62,6 +80,38 @@ TEST(AnimationBudget, AWebpCanvasBeyondTheBudgetIsRefusedBeforeItIsAllocated) {
     }
     return false;
   }));
+}
+
+struct GifCase {
+  int screen;
+  std::vector<int> frames;  // each frame's side
+  std::string message;
+};
+
+TEST(AnimationBudget, GifFramesBeyondTheBudgetAreRefusedBeforeTheirPicturesAreAllocated) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a bounded address space";
+#endif
+  const GifCase cases[] = {
+      // 1.6 GB of raster for a file of 40 bytes, were giflib to read the frames first.
+      {4, {40000}, "big.gif: the picture is 40000x40000 pixels; veldot takes sides up to "},
+      {4,
+       {2, 4000},
+       "big.gif: the frames' pictures hold 16000004 pixels in all, more than 1048576"},
+      {1000, {2, 2}, "big.gif: 2 frames of 1000x1000 are more than 1048576 pixels"},
+  };
+  for (const GifCase& c : cases) {
+    const std::vector<uint8_t> file = promisingGif(c.screen, c.frames);
+    EXPECT_TRUE(inBoundedChild(rlim_t{256} << 20, [&] {
+      try {
+        veldot::image::animatedGifFrames(file, "big.gif", 1 << 20);
+      } catch (const veldot::host::Error& failure) {
+        return failure.kind() == veldot::host::ErrorKind::kInput &&
+               std::string(failure.what()).rfind(c.message, 0) == 0;
+      }
+      return false;
+    })) << c.message;
+  }
 }
 
 }  // namespace
