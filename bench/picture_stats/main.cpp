@@ -6,10 +6,13 @@
 //   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
 //                                   every renderer, K = 1 and the default factor or the one given
 //                                   (--hidden-surface for doit2 alone)
+//   veldot_picture_stats shapes [--scene NAME] [render options]  the same pictures: edge shifts of
+//                                                         wide and thin shapes, thin shapes'
+//                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
 //
 // --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
-// window shaping, --save DIR keeps table's pictures.
+// window shaping, --save DIR keeps the pictures table and shapes render.
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
 // --levels, --oversample, --view, --invert; measure needs those the stereogram was made with.
@@ -23,6 +26,7 @@
 
 #include "band_renderer.h"
 #include "picture_measures.h"
+#include "shape_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
 #include "veldot_host.h"
@@ -35,7 +39,7 @@ namespace {
 
 // --shaping LIST renders through the pipeline's inner call with only the listed parts of the
 // window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
-// versions).
+// versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
 // --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
 std::optional<std::string> rendererList;
@@ -143,29 +147,60 @@ host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
   return picture;
 }
 
-void measureOne(const std::string& scene, const host::Image& depth,
-                const host::StereogramOptions& options) {
-  const host::StereogramPlan plan =
-      host::planStereogram(options, depth.width, depth.height, std::nullopt, scene);
-  const host::Picture picture = render(plan, depth);
-  std::string name = describe(plan);
-  if (shapingList) name += " " + *shapingList;
+struct Rendered {
+  host::StereogramPlan plan;
+  host::Picture picture;
+  std::string name;
+};
+
+Rendered renderScene(const std::string& scene, const host::Image& depth,
+                     const host::StereogramOptions& options) {
+  Rendered made{
+      host::planStereogram(options, depth.width, depth.height, std::nullopt, scene), {}, {}};
+  made.picture = render(made.plan, depth);
+  made.name = describe(made.plan);
+  if (shapingList) made.name += " " + *shapingList;
   if (saveDirectory) {
-    std::string file = scene + "-" + name;
+    std::string file = scene + "-" + made.name;
     for (char& c : file) {
       if (c == ' ' || c == ',' || c == '=') c = '_';
     }
-    image::writePng(*saveDirectory + "/" + file + ".png", picture);
+    image::writePng(*saveDirectory + "/" + file + ".png", made.picture);
   }
-  const MadeWith made = madeWith(plan, depth);
-  printFigures(scene, name, measureLeak(picture, made), measureDecoding(picture, made));
+  return made;
+}
+
+void measureOne(const std::string& scene, const host::Image& depth,
+                const host::StereogramOptions& options) {
+  const Rendered rendered = renderScene(scene, depth, options);
+  const MadeWith made = madeWith(rendered.plan, depth);
+  printFigures(scene, rendered.name, measureLeak(rendered.picture, made),
+               measureDecoding(rendered.picture, made));
   std::fflush(stdout);
 }
 
-int table(const std::vector<std::string>& args) {
+void shapesOne(const std::string& scene, const host::Image& depth,
+               const host::StereogramOptions& options) {
+  const Rendered rendered = renderScene(scene, depth, options);
+  const MadeWith made = madeWith(rendered.plan, depth);
+  const ShapeFigures f = measureShapes(decodePicture(rendered.picture, made), made);
+  const auto shift = [](double pixels) {
+    return std::isnan(pixels) ? std::string("-") : std::to_string(std::lround(pixels));
+  };
+  std::printf("%-8s %-16s %6s %6s %6s %6s %6.1f%% %6.1f%% %6s %6.1f%% %6.1f%%\n", scene.c_str(),
+              rendered.name.c_str(), shift(f.wideLeftShift).c_str(),
+              shift(f.wideRightShift).c_str(), shift(f.thinLeftShift).c_str(),
+              shift(f.thinRightShift).c_str(), 100 * f.thinLost, 100 * f.thinHoleRows,
+              shift(f.thinHoleWidth).c_str(), 100 * f.ghostsRight, 100 * f.ghostsLeft);
+  std::fflush(stdout);
+}
+
+// Every renderer at K = 1 and the default factor (or the one given) over the scenes.
+void everyRenderer(const std::vector<std::string>& args,
+                   void (*one)(const std::string&, const host::Image&,
+                               const host::StereogramOptions&)) {
   std::string only;
   const host::StereogramOptions given = parseOptions(args, 2, &only);
-  printHeader();
   for (const TestScene& scene : testScenes()) {
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
@@ -185,10 +220,22 @@ int table(const std::vector<std::string>& args) {
           options.oversample = "1";
         else if (given.oversample == "1")
           continue;
-        measureOne(scene.name, scene.depth, options);
+        one(scene.name, scene.depth, options);
       }
     }
   }
+}
+
+int table(const std::vector<std::string>& args) {
+  printHeader();
+  everyRenderer(args, measureOne);
+  return 0;
+}
+
+int shapes(const std::vector<std::string>& args) {
+  std::printf("%-8s %-16s %6s %6s %6s %6s %7s %7s %6s %7s %7s\n", "scene", "picture", "wideL",
+              "wideR", "thinL", "thinR", "lost", "holes", "hole", "ghostR", "ghostL");
+  everyRenderer(args, shapesOne);
   return 0;
 }
 
@@ -308,7 +355,8 @@ int main(int argc, char** argv) {
     if (mode == "measure") return veldot::bench::measure(args);
     if (mode == "table") return veldot::bench::table(args);
     if (mode == "ramp") return veldot::bench::ramp(args);
-    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|ramp ...\n");
+    if (mode == "shapes") return veldot::bench::shapes(args);
+    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|shapes|ramp ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());
