@@ -121,7 +121,9 @@ host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
   // Hidden-surface levels mean something to doit2 alone.
   shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
                          plan.settings.renderer == host::Renderer::kDoit2;
-  shaping.leftMargin = shapingList->find("margin") != std::string::npos;
+  // The margin, as in the command, only where the renderer needs one.
+  shaping.leftMargin =
+      shapingList->find("margin") != std::string::npos && host::leftMarginWidth(plan.settings) > 0;
   shaping.dotPhase = shapingList->find("phase") != std::string::npos;
   shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
   return shaping;
