@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_types.h"
+#include "png_deflate.h"
 #include "png_layout.h"
 
 namespace veldot::image {
@@ -56,11 +57,15 @@ class PngRowSource {
   virtual Row nextRowInAnyForm() { return Row{nextRow()}; }
 };
 
-// How a picture is encoded: its layout, the zlib level, and whether 8-bit rows are filtered.
+// How a picture is encoded: its layout, the zlib level, whether 8-bit rows are filtered, and
+// the pieces its image data is compressed in (see PieceDeflate). The bytes depend on all of
+// these but threads.
 struct PngEncoding {
   PngLayout layout;
   int level = 4;
   bool filter = false;
+  std::size_t pieceBytes = kPngDeflatePieceBytes;
+  int threads = 0;  // the most threads that compress pieces; 0: one a hardware thread
 };
 
 // Which rows of a picture of height rows the trial of filters looks at: a band from the middle
