@@ -129,8 +129,25 @@ struct PieceDeflate::Shared {
   bool stopping = false;
   std::vector<std::thread> workers;
 
+  // A piece written, emptied for another: buffers this size come from the system fresh, page by
+  // page, every time they are allocated.
+  std::unique_ptr<Piece> sparePiece() {
+    if (spare.empty()) return std::make_unique<Piece>();
+    std::unique_ptr<Piece> piece = std::move(spare.back());
+    spare.pop_back();
+    std::vector<uint8_t> input = std::move(piece->input);
+    std::vector<uint8_t> output = std::move(piece->output);
+    *piece = Piece();
+    piece->input = std::move(input);
+    piece->output = std::move(output);
+    piece->input.clear();
+    piece->output.clear();
+    return piece;
+  }
+
   // The caller's own, outside the lock.
   std::unique_ptr<Piece> filling;
+  std::vector<std::unique_ptr<Piece>> spare;
   std::unique_ptr<Deflater> ownDeflater;
   uLong adler = 1;
   bool anyWritten = false;
@@ -181,7 +198,7 @@ void PieceDeflate::submitPiece(bool last) {
   piece->last = last;
   if (!last) {
     // The next piece is primed with the last 32 KiB before it, which this piece's input ends with.
-    auto next = std::make_unique<Shared::Piece>();
+    std::unique_ptr<Shared::Piece> next = shared.sparePiece();
     const std::size_t window = std::min(kWindowBytes, piece->input.size());
     next->input.reserve(window +
                         std::min(pieceBytes_, totalBytes_ - std::min(totalBytes_, added_)));
@@ -250,6 +267,7 @@ void PieceDeflate::writeReady(bool all) {
       }
     }
     out_.write(piece->output.data(), piece->output.size());
+    shared.spare.push_back(std::move(piece));
     lock.lock();
   }
 }

@@ -14,6 +14,7 @@
 #include "png_deflate.h"
 #include "png_filters.h"
 #include "png_layout.h"
+#include "png_row_packing.h"
 
 namespace veldot::image {
 
@@ -80,74 +81,6 @@ void writeHeader(int width, int height, const PngLayout& layout, PngByteSink& si
   }
   writeChunk(sink, "PLTE", palette.data(), palette.size());
 }
-
-// Packs a row of width pixels into out as the layout stores it: samples of bitDepth bits, most
-// significant first, or three bytes per pixel for RGB. samples keeps the samples of the colours
-// met so far.
-void packRow(const uint32_t* pixels, int width, const PngLayout& layout, ColourSlots& samples,
-             uint8_t* out) {
-  if (layout.type == PngColourType::kRgb) {
-    for (int x = 0; x < width; ++x) {
-      *out++ = static_cast<uint8_t>(redOf(pixels[x]));
-      *out++ = static_cast<uint8_t>(greenOf(pixels[x]));
-      *out++ = static_cast<uint8_t>(blueOf(pixels[x]));
-    }
-    return;
-  }
-  const int depth = layout.bitDepth;
-  unsigned accumulator = 0;
-  int filled = 0;
-  for (int x = 0; x < width; ++x) {
-    const uint32_t colour = pixels[x] & 0x00FFFFFFu;
-    ColourSlots::Slot& slot = samples[colour];
-    if (slot.colour != colour) slot = ColourSlots::Slot{colour, pngSampleOf(colour, layout)};
-    accumulator = accumulator << depth | slot.value;
-    filled += depth;
-    if (filled == 8) {
-      *out++ = static_cast<uint8_t>(accumulator);
-      accumulator = 0;
-      filled = 0;
-    }
-  }
-  if (filled > 0) *out = static_cast<uint8_t>(accumulator << (8 - filled));
-}
-
-// Packs a row given as places in a table of colours, as packRow packs pixels. samples holds the
-// samples of the table's entries met so far.
-void packPlaces(const PngRowSource::Row& source, int width, const PngLayout& layout,
-                std::vector<uint32_t>& samples, uint8_t* out) {
-  for (std::size_t i = samples.size(); i < source.colourCount; ++i) {
-    samples.push_back(pngSampleOf(source.colours[i], layout));
-  }
-  const uint8_t* places = source.places;
-  if (layout.type == PngColourType::kRgb) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t colour = source.colours[places[x]];
-      *out++ = static_cast<uint8_t>(redOf(colour));
-      *out++ = static_cast<uint8_t>(greenOf(colour));
-      *out++ = static_cast<uint8_t>(blueOf(colour));
-    }
-    return;
-  }
-  const int depth = layout.bitDepth;
-  const int perByte = 8 / depth;
-  int x = 0;
-  for (; x + perByte <= width; x += perByte) {
-    unsigned byte = 0;
-    for (int i = 0; i < perByte; ++i) byte = byte << depth | samples[places[x + i]];
-    *out++ = static_cast<uint8_t>(byte);
-  }
-  if (x < width) {
-    unsigned byte = 0;
-    int filled = 0;
-    for (; x < width; ++x, filled += depth) byte = byte << depth | samples[places[x]];
-    *out = static_cast<uint8_t>(byte << (8 - filled));
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // Bytes gathered in memory.
 class ByteVectorSink final : public PngByteSink {
