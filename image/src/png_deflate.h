@@ -24,8 +24,8 @@ inline constexpr std::size_t kPngDeflatePieceBytes = std::size_t{128} << 10;
 class PieceDeflate {
  public:
   // A stream of totalBytes of input, in pieces of pieceBytes, compressed at zlib level on up to
-  // threads threads (0: one a hardware thread), each piece going to out as it is ready, in order:
-  // the stream's header leads the first, its Adler-32 ends the last. out is only ever called
+  // threads threads (0: a few, see png_deflate.cpp), each piece going to out as it is ready, in
+  // order: the stream's header leads the first, its Adler-32 ends the last. out is only ever called
   // from the thread that calls add and finish.
   PieceDeflate(std::size_t totalBytes, int level, PngByteSink& out,
                std::size_t pieceBytes = kPngDeflatePieceBytes, int threads = 0);

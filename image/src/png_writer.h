@@ -65,7 +65,7 @@ struct PngEncoding {
   int level = 4;
   bool filter = false;
   std::size_t pieceBytes = kPngDeflatePieceBytes;
-  int threads = 0;  // the most threads that compress pieces; 0: one a hardware thread
+  int threads = 0;  // the most threads that compress pieces; 0: as many as pay
 };
 
 // Which rows of a picture of height rows the trial of filters looks at: a band from the middle
