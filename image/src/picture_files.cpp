@@ -1,5 +1,3 @@
-#include <chrono>
-#include <cstdio>
 // The picture files of the public header, on the decoders, the PNG encoder and output files.
 #include <fstream>
 
@@ -105,8 +103,6 @@ void PngFile::write(const uint32_t* rows, int count) {
 }
 
 void PngFile::commit() {
-  auto t0 = std::chrono::steady_clock::now();
-  struct T { std::chrono::steady_clock::time_point t0; ~T() { fprintf(stderr, "commit %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()); } } timer{t0};
   OutputFileSink sink(parts_->file);
   NotedPngSink noted(sink);
   parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
