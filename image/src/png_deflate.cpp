@@ -1,5 +1,6 @@
 #include "png_deflate.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,9 +24,13 @@ constexpr std::size_t kWindowBytes = std::size_t{32} << 10;
 // A 6000 x 4000 stereogram's 4-bit rows compress in 115 ms on one thread, 43 ms on 2, 30 ms on 4
 // and 23 ms on 8: beyond a few, packing the rows (on the encoding thread) is what they wait for,
 // while the workers rendering the picture want the cores and each thread holds two pieces in
-// flight and 400 KiB of zlib's own.
-const int kDefaultThreads =
-    static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+// flight and 400 KiB of zlib's own. At most the cores the process may run on.
+int defaultThreads() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return std::clamp(usable, 1, 4);
+}
 
 // A raw deflate stream at one level, reset for every piece.
 class Deflater {
@@ -164,7 +169,7 @@ PieceDeflate::PieceDeflate(std::size_t totalBytes, int level, PngByteSink& out,
                            std::size_t pieceBytes, int threads)
     : totalBytes_(totalBytes),
       pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
-      threads_(threads > 0 ? threads : kDefaultThreads),
+      threads_(threads > 0 ? threads : defaultThreads()),
       out_(out),
       shared_(std::make_unique<Shared>(level)) {
   const std::size_t pieces = (totalBytes_ + pieceBytes_ - 1) / pieceBytes_;
