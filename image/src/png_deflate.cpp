@@ -61,6 +61,8 @@ void appendHeader(std::vector<uint8_t>& out, int level) {
 
 }  // namespace
 
+// The pieces on their way, shared by the caller and the threads under mutex, and what only the
+// caller touches.
 struct PieceDeflate::Shared {
   struct Piece {
     std::vector<uint8_t> input;  // the dictionary, then the piece's own bytes
@@ -97,8 +99,11 @@ struct PieceDeflate::Shared {
       stream.avail_out = static_cast<uInt>(piece.output.size() - used);
       const int result = deflate(&stream, flush);
       used = piece.output.size() - stream.avail_out;
+      if (result != Z_OK && result != Z_BUF_ERROR && result != Z_STREAM_END) {
+        throw std::bad_alloc();
+      }
+      // A flush is complete once it leaves room over; the last piece, once the stream ends.
       if (result == Z_STREAM_END || (!piece.last && stream.avail_out > 0)) break;
-      if (result != Z_OK && result != Z_BUF_ERROR) throw std::bad_alloc();
       piece.output.resize(piece.output.size() * 2);
     }
     piece.output.resize(used);
