@@ -214,12 +214,12 @@ bool isModelFile(const std::string& path) {
 
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags, double turnDegrees) {
-  if (flags.text) return mapOf(depthModule().depthFromText(*flags.text, textViewOf(flags)));
+  if (flags.text) return mapOf(textModule().depthFromText(*flags.text, textViewOf(flags)));
   depth::ModelView view = modelViewOf(flags);
   view.rotateY += turnDegrees;
   // One byte past the limit tells the library the file is too large.
   const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
-  return mapOf(depthModule().depthFromModel(bytes, fileName(*path), view));
+  return mapOf(modelModule().depthFromModel(bytes, fileName(*path), view));
 }
 
 host::Image imageOf(const depth::DepthMap& map) {

@@ -1,7 +1,7 @@
-// The depth sources as a module that a host loads only when a model or text is to be drawn, so
-// that Assimp and FreeType cost nothing to a run that renders pictures. Host and module are
-// built together; nothing is thrown across the module's edge: each call returns its map or why
-// it failed.
+// The depth sources as two modules that a host loads only when a model or text is to be drawn,
+// each with the one library it needs (Assimp for models, FreeType for text), so that neither
+// costs anything to a run that renders pictures. Host and modules are built together; nothing
+// is thrown across a module's edge: each call returns its map or why it failed.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +19,21 @@ struct ModuleOutcome {
   DepthMap map;         // for kNone
 };
 
-// depthFromModel and depthFromText, as the module offers them.
-struct ModuleCalls {
+// depthFromModel, as the model module offers it.
+struct ModelModule {
   ModuleOutcome (*depthFromModel)(const std::vector<uint8_t>& bytes, const std::string& name,
                                   const ModelView& view) noexcept;
+};
+
+// depthFromText, as the text module offers it.
+struct TextModule {
   ModuleOutcome (*depthFromText)(const std::string& utf8, const TextView& view) noexcept;
 };
 
-// The name of the one symbol the module exports, a function returning its calls.
-inline constexpr const char* kModuleCallsSymbol = "veldot_depth_module_calls";
-using ModuleCallsFunction = const ModuleCalls* (*)();
+// The one symbol each module exports: a function returning its ModelModule or TextModule.
+inline constexpr const char* kModelModuleSymbol = "veldot_model_module";
+inline constexpr const char* kTextModuleSymbol = "veldot_text_module";
+using ModelModuleFunction = const ModelModule* (*)();
+using TextModuleFunction = const TextModule* (*)();
 
 }  // namespace veldot::depth

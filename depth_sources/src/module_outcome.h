@@ -1,11 +1,11 @@
-// The entry point of the loadable depth sources module.
+// What a module's call returns in place of throwing: the map, or the Error's kind and message.
+#pragma once
+
 #include <new>
 
 #include "veldot_depth_module.h"
 
 namespace veldot::depth {
-
-namespace {
 
 template <typename Draw>
 ModuleOutcome outcomeOf(Draw draw) noexcept {
@@ -27,22 +27,4 @@ ModuleOutcome outcomeOf(Draw draw) noexcept {
   return outcome;
 }
 
-ModuleOutcome modelOutcome(const std::vector<uint8_t>& bytes, const std::string& name,
-                           const ModelView& view) noexcept {
-  return outcomeOf([&] { return depthFromModel(bytes, name, view); });
-}
-
-ModuleOutcome textOutcome(const std::string& utf8, const TextView& view) noexcept {
-  return outcomeOf([&] { return depthFromText(utf8, view); });
-}
-
-constexpr ModuleCalls kCalls{modelOutcome, textOutcome};
-
-}  // namespace
-
 }  // namespace veldot::depth
-
-extern "C" __attribute__((visibility("default"))) const veldot::depth::ModuleCalls*
-veldot_depth_module_calls() {
-  return &veldot::depth::kCalls;
-}
