@@ -26,23 +26,26 @@ double randomAngle(uint32_t mixed) {
 }
 
 // The zoom's phase on row y: a random angle every drift rows, eased from one to the next.
-double zoomPhase(int y, int drift) {
+double zoomPhase(int y, int drift, uint32_t scatterSeed) {
   const int cell = y / drift;
   const double t = static_cast<double>(y % drift) / drift;
   const double eased = t * t * (3 - 2 * t);
-  auto at = [](int c) {
-    return randomAngle(fixedMix(static_cast<uint32_t>(c) * 0x9E3779B9u + 101u));
+  auto at = [scatterSeed](int c) {
+    return randomAngle(
+        fixedMix(static_cast<uint32_t>(c) * 0x9E3779B9u + 101u + scatterSeed * 0xC2B2AE35u));
   };
   return at(cell) + (at(cell + 1) - at(cell)) * eased;
 }
 
 }  // namespace
 
-void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out) {
+void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out,
+                            uint32_t scatterSeed) {
   const int wide = strip * factor;
-  const uint32_t seed = fixedMix(static_cast<uint32_t>(y) * 0x9E3779B9u + 7u);
+  const uint32_t seed =
+      fixedMix(static_cast<uint32_t>(y) * 0x9E3779B9u + 7u + scatterSeed * 0x85EBCA6Bu);
   const double frequency = 2 * std::numbers::pi * kZoomPeriods / wide;
-  const double phase = zoomPhase(y, driftRows(factor));
+  const double phase = zoomPhase(y, driftRows(factor), scatterSeed);
   // Dot i starts at wide column i * factor plus its own offset of 0 .. 2 * factor - 1, so a dot
   // may end up to twice its width or be covered by its neighbours, as where a slope drops or
   // repeats columns.
