@@ -204,8 +204,8 @@ void measureOverSeeds(const std::string& scene, const host::Image& depth,
   Spread contrast, blended, same, faithful, echoes, band, rest;
   std::string name;
   for (int seed = 0; seed < seedCount; ++seed) {
-    const Rendered rendered = renderScene(
-        scene, depth, options, seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
+    const Rendered rendered = renderScene(scene, depth, options,
+                                          seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
     name = rendered.name;
     const MadeWith made = madeWith(rendered.plan, depth);
     const LeakFigures leak = measureLeak(rendered.picture, made);
