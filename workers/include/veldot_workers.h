@@ -68,8 +68,9 @@ class WorkerPool {
   // The index of a job that has finished, waiting up to timeoutMs for one (-1: as long as it
   // takes, while any job runs). Empty when none finished in time or none is running. When the
   // job failed, or a worker died, every worker is killed and the job's Error (or
-  // std::bad_alloc) is thrown.
-  std::optional<int> finished(int timeoutMs);
+  // std::bad_alloc) is thrown. With a wakeFd (>= 0) it also returns, empty, as soon as that
+  // descriptor is readable, and waits on it even while no job runs.
+  std::optional<int> finished(int timeoutMs, int wakeFd = -1);
 
   // Lets every worker end, once no job runs, and reaps them; throws an input Error if one did
   // not end cleanly.

@@ -2,6 +2,8 @@
 #include <deque>
 #include <vector>
 
+#include "band_writer.h"
+
 #include "parallel_stereogram.h"
 
 namespace veldot::workers {
@@ -87,40 +89,37 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   WorkerPool pool(std::min(workers, bands.bandCount()),
                   [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
   bands.begin(out);
+  // Started after the fork: a worker is a copy of this process's one thread.
+  BandWriter writer(
+      out, bands.bandCount(), [&](int band) { return ring.rows(band); },
+      [&](int band) { return bands.rowsOf(band); });
 
-  // Bands below read are read, those below written are written; done marks the rendered ones
-  // still in the ring, waiting marks those read and not yet handed to a worker.
+  // Bands below read are read, those below the writer's count written; waiting holds those read
+  // and not yet handed to a worker.
   int read = 0;
-  int written = 0;
-  std::vector<bool> done(static_cast<std::size_t>(ring.slots()));
   std::deque<int> waiting;
-  const auto finish = [&](int band) { done[static_cast<std::size_t>(band % ring.slots())] = true; };
-  while (written < bands.bandCount()) {
-    // Finished bands go out first: each frees a slot.
-    if (written < read && done[static_cast<std::size_t>(written % ring.slots())]) {
-      done[static_cast<std::size_t>(written % ring.slots())] = false;
-      out.write(ring.rows(written), bands.rowsOf(written));
-      ++written;
-      continue;
-    }
+  for (;;) {
+    // Cleared before the count is taken, so a band written after it wakes the wait below.
+    writer.clearWake();
+    const int written = writer.written();
+    if (written == bands.bandCount()) break;
     while (!waiting.empty() && pool.hasIdleWorker()) {
       pool.start(waiting.front());
       waiting.pop_front();
     }
     if (const auto band = pool.finished(0)) {
-      finish(*band);
+      writer.rendered(*band);
       continue;
     }
-    // While the workers render, the next band is read into a free slot.
+    // While the workers render and the writer writes, the next band is read into a free slot.
     if (read < bands.bandCount() && read - written < ring.slots()) {
       depth.read(ring.depth(read), bands.rowsOf(read));
       waiting.push_back(read++);
       continue;
     }
-    const auto band = pool.finished(-1);
-    if (!band) break;  // cannot happen: a band not yet written is always read and rendering
-    finish(*band);
+    if (const auto band = pool.finished(-1, writer.wakeFd())) writer.rendered(*band);
   }
+  writer.finish();
   pool.close();
 }
 
