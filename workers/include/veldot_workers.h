@@ -72,6 +72,10 @@ class WorkerPool {
   // descriptor is readable, and waits on it even while no job runs.
   std::optional<int> finished(int timeoutMs, int wakeFd = -1);
 
+  // Lets every worker end, once no job runs, without waiting for them: each sees its parent
+  // hang up and exits while the caller goes on. No job can be started after it.
+  void release();
+
   // Lets every worker end, once no job runs, and reaps them; throws an input Error if one did
   // not end cleanly.
   void close();

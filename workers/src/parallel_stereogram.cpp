@@ -97,7 +97,13 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   // Bands below read are read, those below the writer's count written; waiting holds those read
   // and not yet handed to a worker.
   int read = 0;
+  int rendered = 0;
   std::deque<int> waiting;
+  const auto finish = [&](int band) {
+    writer.rendered(band);
+    // The workers are let go at once, so they end while the last bands are written.
+    if (++rendered == bands.bandCount()) pool.release();
+  };
   for (;;) {
     // Cleared before the count is taken, so a band written after it wakes the wait below.
     writer.clearWake();
@@ -108,7 +114,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
       waiting.pop_front();
     }
     if (const auto band = pool.finished(0)) {
-      writer.rendered(*band);
+      finish(*band);
       continue;
     }
     // While the workers render and the writer writes, the next band is read into a free slot.
@@ -117,7 +123,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
       waiting.push_back(read++);
       continue;
     }
-    if (const auto band = pool.finished(-1, writer.wakeFd())) writer.rendered(*band);
+    if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
   writer.finish();
   pool.close();

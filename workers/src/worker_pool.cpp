@@ -162,11 +162,15 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
   return std::nullopt;
 }
 
-void WorkerPool::close() {
+void WorkerPool::release() {
   for (Worker& worker : workers_) {
-    ::close(worker.socket);
+    if (worker.socket >= 0) ::close(worker.socket);
     worker.socket = -1;
   }
+}
+
+void WorkerPool::close() {
+  release();
   std::string failure;
   for (Worker& worker : workers_) {
     const int status = reap(worker.pid);
