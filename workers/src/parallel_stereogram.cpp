@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "band_writer.h"
@@ -65,6 +69,41 @@ class BandRing {
   SharedMemory rows_;
 };
 
+// Reads the first bands into the ring while a thread paints the key strip, until it is painted
+// or the ring is full: both must be done before the workers are forked, and neither needs the
+// other. The bands read.
+int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::DepthRows& depth) {
+  std::atomic<bool> painted = false;
+  std::exception_ptr failure;
+  std::thread painter;
+  try {
+    painter = std::thread([&] {
+      try {
+        bands.paintKeyStrip();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      painted = true;
+    });
+  } catch (const std::system_error&) {
+    bands.paintKeyStrip();  // no thread: painted first, then read
+    return 0;
+  }
+  int read = 0;
+  try {
+    while (!painted && read < ring.slots()) {
+      depth.read(ring.depth(read), bands.rowsOf(read));
+      ++read;
+    }
+  } catch (...) {
+    painter.join();
+    throw;
+  }
+  painter.join();
+  if (failure) std::rethrow_exception(failure);
+  return read;
+}
+
 }  // namespace
 
 int stereogramWorkers(const host::StereogramPlan& plan, int jobs) {
@@ -86,6 +125,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  int read = readWhilePainting(bands, ring, depth);
   WorkerPool pool(std::min(workers, bands.bandCount()),
                   [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
   bands.begin(out);
@@ -96,9 +136,9 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
 
   // Bands below read are read, those below the writer's count written; waiting holds those read
   // and not yet handed to a worker.
-  int read = 0;
   int rendered = 0;
   std::deque<int> waiting;
+  for (int band = 0; band < read; ++band) waiting.push_back(band);
   const auto finish = [&](int band) {
     writer.rendered(band);
     // The workers are let go at once, so they end while the last bands are written.
