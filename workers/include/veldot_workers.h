@@ -51,7 +51,7 @@ class WorkerPool {
   // host::Error or std::bad_alloc; anything it writes outside SharedMemory stays in its worker.
   using Job = std::function<void(int index)>;
 
-  // Forks count (0 or more) workers. Throws an input Error when the system will not make them.
+  // Forks count (1 or more) workers. Throws an input Error when the system will not make them.
   WorkerPool(int count, Job job);
   // Kills and reaps every worker still running.
   ~WorkerPool();
@@ -61,11 +61,6 @@ class WorkerPool {
   int size() const { return static_cast<int>(workers_.size()); }
   bool hasIdleWorker() const { return idle_ > 0; }
   int busyWorkers() const { return size() - idle_; }
-
-  // Forks one more worker, idle, while this process runs one thread (a fork copies only the
-  // thread that forks). Throws an input Error, with every worker killed, when the system will
-  // not make it.
-  void addWorker();
 
   // Hands job index to an idle worker; there must be one.
   void start(int index);
@@ -96,7 +91,6 @@ class WorkerPool {
   [[noreturn]] void failWorker(Worker& worker);
   void killAll();
 
-  Job job_;
   std::vector<Worker> workers_;
   int idle_ = 0;
 };

@@ -21,17 +21,11 @@ BandWriter::BandWriter(host::PictureRows& out, int bands, BandRows rows, RowCoun
     throw host::Error(host::ErrorKind::kInput,
                       std::string("cannot start writing the stereogram: ") + std::strerror(errno));
   }
-}
-
-void BandWriter::start() {
   try {
     thread_ = std::thread([this] { writeInBackground(); });
   } catch (const std::system_error&) {
-    // No thread: what is ready now is written here, and rendered() writes the rest.
-    std::unique_lock<std::mutex> lock(mutex_);
-    writeReady(lock);
+    // No thread: rendered() writes instead.
   }
-  started_ = true;
 }
 
 BandWriter::~BandWriter() {
@@ -90,7 +84,6 @@ void BandWriter::writeInBackground() {
 void BandWriter::rendered(int band) {
   std::unique_lock<std::mutex> lock(mutex_);
   ready_[static_cast<std::size_t>(band)] = true;
-  if (!started_) return;
   if (!thread_.joinable()) {
     writeReady(lock);
     return;

@@ -21,17 +21,13 @@ class BandWriter {
   using BandRows = std::function<const uint32_t*(int band)>;
   using RowCount = std::function<int(int band)>;
 
-  // Writes bands 0 .. bands - 1 into out (which has had begin()) as they are rendered, once
-  // start() has been called: until then bands rendered are only noted.
+  // Writes bands 0 .. bands - 1 into out (which has had begin()) as they are rendered. Where no
+  // thread can be had, rendered() writes what it can in the caller's thread instead.
   BandWriter(host::PictureRows& out, int bands, BandRows rows, RowCount rowCount);
   // Stops after the band being written, if any, and joins the thread.
   ~BandWriter();
   BandWriter(const BandWriter&) = delete;
   BandWriter& operator=(const BandWriter&) = delete;
-
-  // Starts the thread that writes (after the last fork: a fork copies only the thread that
-  // forks). Where no thread can be had, rendered() writes what it can in the caller's thread.
-  void start();
 
   // band's rows are ready to be written.
   void rendered(int band);
@@ -54,7 +50,6 @@ class BandWriter {
   RowCount rowCount_;
   std::vector<bool> ready_;
   int written_ = 0;
-  bool started_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::mutex mutex_;

@@ -126,8 +126,10 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
   int read = readWhilePainting(bands, ring, depth);
-  const int poolSize = std::min(workers, bands.bandCount());
-  WorkerPool pool(0, [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  WorkerPool pool(std::min(workers, bands.bandCount()),
+                  [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  bands.begin(out);
+  // Started after the fork: a worker is a copy of this process's one thread.
   BandWriter writer(
       out, bands.bandCount(), [&](int band) { return ring.rows(band); },
       [&](int band) { return bands.rowsOf(band); });
@@ -151,17 +153,6 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
       pool.start(waiting.front());
       waiting.pop_front();
     }
-    // The workers are forked one a turn between the bands read, so that the first bands render
-    // while the others are forked. Nothing is written before the last fork: the picture file
-    // starts a thread of its own at its first rows, and a fork copies only the thread that forks.
-    const bool forking = pool.size() < poolSize;
-    if (forking) {
-      pool.addWorker();
-      if (pool.size() == poolSize) {
-        bands.begin(out);
-        writer.start();
-      }
-    }
     if (const auto band = pool.finished(0)) {
       finish(*band);
       continue;
@@ -172,7 +163,6 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
       waiting.push_back(read++);
       continue;
     }
-    if (forking) continue;
     if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
   writer.finish();

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -43,43 +42,37 @@ std::string endOf(int status) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int count, Job job) : job_(std::move(job)) {
-  workers_.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  for (int i = 0; i < count; ++i) addWorker();
-}
-
-void WorkerPool::addWorker() {
+WorkerPool::WorkerPool(int count, Job job) {
   const pid_t parent = getpid();
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-    fail(systemError("cannot start a worker process"));
-  }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    const host::Error error = systemError("cannot start a worker process");
-    ::close(ends[0]);
-    ::close(ends[1]);
-    fail(error);
-  }
-  if (pid == 0) {
-    // Only its own socket stays open, so each worker sees its parent hang up.
-    ::close(ends[0]);
-    for (const Worker& earlier : workers_) ::close(earlier.socket);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(1);  // the parent died before the line above
-    runWorker(ends[1], job_);
-  }
-  ::close(ends[1]);
+  workers_.reserve(static_cast<std::size_t>(count));
   try {
-    workers_.push_back(Worker{pid, ends[0], false});
+    for (int i = 0; i < count; ++i) {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw systemError("cannot start a worker process");
+      }
+      const pid_t pid = fork();
+      if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw systemError("cannot start a worker process");
+      }
+      if (pid == 0) {
+        // Only its own socket stays open, so each worker sees its parent hang up.
+        ::close(ends[0]);
+        for (const Worker& earlier : workers_) ::close(earlier.socket);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);  // the parent died before the line above
+        runWorker(ends[1], job);
+      }
+      ::close(ends[1]);
+      workers_.push_back(Worker{pid, ends[0], false});
+      ++idle_;
+    }
   } catch (...) {
-    ::close(ends[0]);
-    kill(pid, SIGKILL);
-    reap(pid);
     killAll();
     throw;
   }
-  ++idle_;
 }
 
 WorkerPool::~WorkerPool() {
