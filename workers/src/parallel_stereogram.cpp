@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "band_writer.h"
-
 #include "parallel_stereogram.h"
 
 namespace veldot::workers {
