@@ -24,7 +24,7 @@ void apply(const ApplyFlags& flags) {
       [&](int width, int height) {
         host::checkApplyPicture(flags.options, width, height, flags.input);
       },
-      [&](const host::Image& picture) {
+      [&](const host::Image& picture, const std::vector<image::PictureNote>&) {
         return host::applyInPlace(picture, flags.options, flags.input);
       });
 }

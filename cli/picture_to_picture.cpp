@@ -6,15 +6,16 @@
 
 namespace veldot::cli {
 
-void pictureToPicture(const std::string& input, const OutputFlags& output,
-                      const std::string& command,
-                      const std::function<void(int width, int height)>& checkSize,
-                      const std::function<host::Picture(const host::Image&)>& make) {
+void pictureToPicture(
+    const std::string& input, const OutputFlags& output, const std::string& command,
+    const std::function<void(int width, int height)>& checkSize,
+    const std::function<host::Picture(const host::Image&, const std::vector<image::PictureNote>&)>&
+        make) {
   const std::unique_ptr<image::PictureFile> out = createOutput(output, command);
-  const std::unique_ptr<host::DepthRows> rows = image::openPicture(input);
+  const std::unique_ptr<image::OpenedPicture> rows = image::openPicture(input);
   checkSize(rows->width(), rows->height());
   const host::Image picture = host::wholeImage(*rows);
-  image::writePicture(*out, make(picture));
+  image::writePicture(*out, make(picture, rows->notes()));
 }
 
 }  // namespace veldot::cli

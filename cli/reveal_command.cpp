@@ -25,9 +25,9 @@ void reveal(const RevealFlags& flags) {
       [&](int width, int height) {
         host::checkRevealPicture(flags.options, width, height, flags.input);
       },
-      [&](const host::Image& stereogram) {
+      [&](const host::Image& stereogram, const std::vector<image::PictureNote>& notes) {
         host::RevealOptions options = flags.options;
-        options.madeByVeldot = image::carriesStereogramNote(flags.input);
+        options.madeByVeldot = image::holdsStereogramNote(notes);
         return host::revealDepth(stereogram, options, flags.input);
       });
 }

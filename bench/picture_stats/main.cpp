@@ -5,6 +5,9 @@
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
 //   veldot_picture_stats table [--scene NAME] [render options]   every renderer, K = 1 and default
 //                                                         (--hidden-surface for doit2 alone)
+//   veldot_picture_stats shapes [--scene NAME] [render options]  the same pictures: edge shifts of
+//                                                         wide and thin shapes, thin shapes'
+//                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp                             ramp smoothness through reveal, by K
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "picture_measures.h"
+#include "shape_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
 #include "veldot_host.h"
@@ -28,7 +32,7 @@ namespace {
 
 // --shaping LIST renders through the pipeline's inner call with only the listed parts of the
 // window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
-// versions).
+// versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
 
 host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::size_t from,
@@ -92,33 +96,65 @@ void printFigures(const std::string& scene, const std::string& picture, const Le
       100 * decode.restFaithful);
 }
 
-void measureOne(const std::string& scene, const host::Image& depth,
-                const host::StereogramOptions& options) {
-  const host::StereogramPlan plan =
-      host::planStereogram(options, depth.width, depth.height, std::nullopt, scene);
+struct Rendered {
+  host::StereogramPlan plan;
   host::Picture picture;
-  std::string name = describe(plan);
+  std::string name;
+};
+
+Rendered renderScene(const std::string& scene, const host::Image& depth,
+                     const host::StereogramOptions& options) {
+  Rendered made{
+      host::planStereogram(options, depth.width, depth.height, std::nullopt, scene), {}, {}};
+  const host::StereogramPlan& plan = made.plan;
+  made.name = describe(plan);
   if (shapingList) {
     host::WindowShaping shaping;
-    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos;
+    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
+                           plan.settings.renderer == host::Renderer::kDoit2;
     shaping.leftMargin = shapingList->find("margin") != std::string::npos;
     shaping.dotPhase = shapingList->find("phase") != std::string::npos;
     shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
-    picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
-                                     plan.invert, plan.oversample, shaping);
-    name += " " + *shapingList;
+    made.picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
+                                          plan.invert, plan.oversample, shaping);
+    made.name += " " + *shapingList;
   } else {
-    picture = host::renderStereogram(plan, depth);
+    made.picture = host::renderStereogram(plan, depth);
   }
-  const MadeWith made = madeWith(plan, depth);
-  printFigures(scene, name, measureLeak(picture, made), measureDecoding(picture, made));
+  return made;
+}
+
+void measureOne(const std::string& scene, const host::Image& depth,
+                const host::StereogramOptions& options) {
+  const Rendered rendered = renderScene(scene, depth, options);
+  const MadeWith made = madeWith(rendered.plan, depth);
+  printFigures(scene, rendered.name, measureLeak(rendered.picture, made),
+               measureDecoding(rendered.picture, made));
   std::fflush(stdout);
 }
 
-int table(const std::vector<std::string>& args) {
+void shapesOne(const std::string& scene, const host::Image& depth,
+               const host::StereogramOptions& options) {
+  const Rendered rendered = renderScene(scene, depth, options);
+  const MadeWith made = madeWith(rendered.plan, depth);
+  const ShapeFigures f = measureShapes(decodePicture(rendered.picture, made), made);
+  const auto shift = [](double pixels) {
+    return std::isnan(pixels) ? std::string("-") : std::to_string(std::lround(pixels));
+  };
+  std::printf("%-8s %-16s %6s %6s %6s %6s %6.1f%% %6.1f%% %6s %6.1f%% %6.1f%%\n", scene.c_str(),
+              rendered.name.c_str(), shift(f.wideLeftShift).c_str(),
+              shift(f.wideRightShift).c_str(), shift(f.thinLeftShift).c_str(),
+              shift(f.thinRightShift).c_str(), 100 * f.thinLost, 100 * f.thinHoleRows,
+              shift(f.thinHoleWidth).c_str(), 100 * f.ghostsRight, 100 * f.ghostsLeft);
+  std::fflush(stdout);
+}
+
+// Every renderer at K = 1 and the default factor (or the one given) over the scenes.
+void everyRenderer(const std::vector<std::string>& args,
+                   void (*one)(const std::string&, const host::Image&,
+                               const host::StereogramOptions&)) {
   std::string only;
   const host::StereogramOptions given = parseOptions(args, 2, &only);
-  printHeader();
   for (const TestScene& scene : testScenes()) {
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
@@ -134,10 +170,22 @@ int table(const std::vector<std::string>& args) {
           options.oversample = "1";
         else if (given.oversample)
           continue;
-        measureOne(scene.name, scene.depth, options);
+        one(scene.name, scene.depth, options);
       }
     }
   }
+}
+
+int table(const std::vector<std::string>& args) {
+  printHeader();
+  everyRenderer(args, measureOne);
+  return 0;
+}
+
+int shapes(const std::vector<std::string>& args) {
+  std::printf("%-8s %-16s %6s %6s %6s %6s %7s %7s %6s %7s %7s\n", "scene", "picture", "wideL",
+              "wideR", "thinL", "thinR", "lost", "holes", "hole", "ghostR", "ghostL");
+  everyRenderer(args, shapesOne);
   return 0;
 }
 
@@ -253,7 +301,8 @@ int main(int argc, char** argv) {
     if (mode == "measure") return veldot::bench::measure(args);
     if (mode == "table") return veldot::bench::table(args);
     if (mode == "ramp") return veldot::bench::ramp(args);
-    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|ramp ...\n");
+    if (mode == "shapes") return veldot::bench::shapes(args);
+    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|shapes|ramp ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());

@@ -186,6 +186,10 @@ LeakFigures measureLeak(const host::Picture& picture, const MadeWith& made) {
 }
 
 DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made) {
+  return measureDecoding(decodePicture(picture, made), made);
+}
+
+DecodedPicture decodePicture(const host::Picture& picture, const MadeWith& made) {
   const int width = picture.width, height = picture.height, strip = made.stripWidth;
   float nearest = static_cast<float>(strip), farthest = 0;
   for (float separation : made.separations) {
@@ -200,6 +204,9 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
   const std::size_t count = picture.pixels.size();
   std::vector<double> bestCost(count, 1e300);
   std::vector<int> bestSeparation(count, 0);
+  // And the best among the separations 2 or more pixels off the intended one.
+  std::vector<double> rivalCost(count, 1e300);
+  std::vector<int> rivalSeparation(count, 0);
   std::vector<double> difference(count), windowed(count);
   double chanceSum = 0;
   long long chanceCount = 0;
@@ -242,10 +249,28 @@ DecodeFigures measureDecoding(const host::Picture& picture, const MadeWith& made
         }
         windowed[i] = sum / terms;
         if (windowed[i] < bestCost[i]) bestCost[i] = windowed[i], bestSeparation[i] = separation;
+        const float intended =
+            made.separations[static_cast<std::size_t>(y) * made.depthWidth + (x - strip)];
+        if (std::abs(separation - intended) >= 2 && windowed[i] < rivalCost[i]) {
+          rivalCost[i] = windowed[i], rivalSeparation[i] = separation;
+        }
       }
     }
   }
-  const double chance = chanceCount ? chanceSum / chanceCount : 1;
+  return DecodedPicture{width,
+                        height,
+                        std::move(bestSeparation),
+                        std::move(bestCost),
+                        std::move(rivalSeparation),
+                        std::move(rivalCost),
+                        chanceCount ? chanceSum / chanceCount : 1};
+}
+
+DecodeFigures measureDecoding(const DecodedPicture& decoded, const MadeWith& made) {
+  const int width = decoded.width, height = decoded.height, strip = made.stripWidth;
+  const std::vector<int>& bestSeparation = decoded.separations;
+  const std::vector<double>& bestCost = decoded.costs;
+  const double chance = decoded.chance;
   DecodeFigures figures;
   long long visible = 0, visibleFaithful = 0;
   long long faithful = 0, echoes = 0, bandPixels = 0, bandFaithful = 0, restPixels = 0,

@@ -56,4 +56,21 @@ struct DecodeFigures {
 
 DecodeFigures measureDecoding(const host::Picture& stereogram, const MadeWith& made);
 
+// What the decoder found, per stereogram pixel, row-major: the best whole separation (0 where no
+// pair window fits in the row, and in the key strip) and its cost; the best of those 2 or more
+// pixels off the intended separation (a rival the eyes could lock on to as well) and its cost;
+// chance's mean cost.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<int> separations;
+  std::vector<double> costs;
+  std::vector<int> rivalSeparations;
+  std::vector<double> rivalCosts;
+  double chance = 1;
+};
+
+DecodedPicture decodePicture(const host::Picture& stereogram, const MadeWith& made);
+DecodeFigures measureDecoding(const DecodedPicture& decoded, const MadeWith& made);
+
 }  // namespace veldot::bench

@@ -45,7 +45,7 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       wide_(oversampledSettings(settings, oversample)),
       call_(callSettings(wide_, shaping)),
       shaping_(shaping),
-      margin_(shaping.leftMargin ? leftMarginWidth(settings) : 0),
+      margin_(shaping.leftMargin ? halfStripMargin(settings) : 0),
       key_(key),
       depthWidth_(depthWidth),
       invert_(invert),
@@ -66,8 +66,8 @@ void BandRenderer::paintKeyStrip() {
 }
 
 // The band's window: the strip's rows, each dot widened to factor columns so the dots keep their
-// size (and turned by the row's phase), the far-plane margin, then each depth pixel's level over
-// factor columns.
+// size (and turned by the row's phase), the margin, then each depth pixel's level over factor
+// columns.
 void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
@@ -95,9 +95,11 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
         *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
       }
     }
-    for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(0);
     depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
                   wide_.levelCount, invert_, levels.data());
+    // The margin continues the first depth column at its own level, hidden from an eye or not,
+    // so that no depth edge lies beside the strip.
+    for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(levels[0]);
     if (!shaping_.hideSurfaces) {
       for (int x = 0; x < depthWidth_; ++x) {
         const uint32_t colour = levelColour(levels[static_cast<std::size_t>(x)]);

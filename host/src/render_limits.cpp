@@ -96,7 +96,8 @@ void checkRenderSettings(const RenderSettings& settings) {
   }
 }
 
-void checkWindowSize(const std::string& subject, int windowWidth, int height, int stripWidth) {
+void checkWindowSize(const std::string& subject, int windowWidth, int height, int stripWidth,
+                     int marginWidth) {
   if (windowWidth <= stripWidth && height >= 1) {
     failInputOutput(subject + " is " + str(windowWidth) + " pixels wide, no wider than its " +
                     str(stripWidth) + "-pixel key strip; it needs at least " + str(stripWidth + 1) +
@@ -107,11 +108,13 @@ void checkWindowSize(const std::string& subject, int windowWidth, int height, in
                     str(height) + " right of the " + str(stripWidth) +
                     "-pixel key strip); it needs at least 1x1");
   }
-  if (windowWidth > kMaxWindowSide) {
+  if (static_cast<long long>(windowWidth) + marginWidth > kMaxWindowSide) {
+    const std::string margin =
+        marginWidth > 0 ? " and the " + str(marginWidth) + "-column margin rendered beside it" : "";
     failInputOutput(subject + " is " + str(windowWidth) + " pixels wide with its " +
-                    str(stripWidth) + "-pixel key strip; a window holds at most " +
+                    str(stripWidth) + "-pixel key strip" + margin + "; a window holds at most " +
                     str(kMaxWindowSide) + " columns, so the depth map may be at most " +
-                    str(kMaxWindowSide - stripWidth) + " wide");
+                    str(kMaxWindowSide - stripWidth - marginWidth) + " wide");
   }
   if (height > kMaxWindowSide) {
     failInputOutput(subject + " is " + str(height) + " pixels high; a window holds at most " +

@@ -29,7 +29,9 @@ void checkRenderSettings(const RenderSettings& settings);
 
 // Throws an input Error when a window of windowWidth x height, key strip included,
 // cannot be rendered: a side of 0, a side above kMaxWindowSide, or no column right of the strip.
-// subject names the picture in the message.
-void checkWindowSize(const std::string& subject, int windowWidth, int height, int stripWidth);
+// subject names the picture in the message. marginWidth more columns are rendered between the
+// strip and the picture and cropped off after (see leftMarginWidth); the message says so.
+void checkWindowSize(const std::string& subject, int windowWidth, int height, int stripWidth,
+                     int marginWidth = 0);
 
 }  // namespace veldot::host

@@ -64,10 +64,10 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   StereogramPlan plan;
   plan.settings = completeSettings(parsed.given, depthWidth);
   checkRenderSettings(plan.settings);
-  // Method 3's window holds a margin beside its strip (see WindowShaping).
+  // doit2's and method 3's windows hold a margin beside their strip (see WindowShaping).
   const int margin = leftMarginWidth(plan.settings);
-  checkWindowSize(subject, plan.settings.stripWidth + margin + depthWidth, depthHeight,
-                  plan.settings.stripWidth + margin);
+  checkWindowSize(subject, plan.settings.stripWidth + depthWidth, depthHeight,
+                  plan.settings.stripWidth, margin);
   checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
   if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);

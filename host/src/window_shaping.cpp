@@ -15,7 +15,12 @@ WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hi
 }
 
 int leftMarginWidth(const RenderSettings& settings) {
-  if (settings.renderer != Renderer::kRdsgen || settings.method != 3) return 0;
+  const bool needsMargin = settings.renderer == Renderer::kDoit2 ||
+                           (settings.renderer == Renderer::kRdsgen && settings.method == 3);
+  return needsMargin ? halfStripMargin(settings) : 0;
+}
+
+int halfStripMargin(const RenderSettings& settings) {
   return (settings.stripWidth + 1) / 2;
 }
 

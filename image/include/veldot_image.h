@@ -41,6 +41,21 @@ struct ReadOptions {
 // integer and 32-bit float samples, grey or RGB, strips or tiles).
 host::Image readPicture(const std::string& path, const ReadOptions& options = {});
 
+// A text note a picture file carries: a PNG's tEXt, zTXt or iTXt chunk (keyword and text, as
+// stored, zTXt inflated).
+struct PictureNote {
+  std::string keyword;
+  std::string text;
+};
+
+// A picture file opened for reading: its rows, and the notes its header came with.
+class OpenedPicture : public host::DepthRows {
+ public:
+  // The notes that lie before the first row's data, in file order (so a stream's are known as
+  // soon as it is opened); none for formats without.
+  virtual std::vector<PictureNote> notes() const { return {}; }
+};
+
 // The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
 // kind is told from the first bytes and its header read here, so its size is known before any
 // pixel is decoded. PNG, PNM and JPEG rows are decoded as they are read, in memory in proportion
@@ -49,8 +64,8 @@ host::Image readPicture(const std::string& path, const ReadOptions& options = {}
 // decoded whole at the first read. Throws an input Error naming the file when it cannot be
 // opened, is empty, of another kind, or has a bad header; read() throws one when the file turns
 // out truncated or corrupt.
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path,
-                                             const ReadOptions& options = {});
+std::unique_ptr<OpenedPicture> openPicture(const std::string& path,
+                                           const ReadOptions& options = {});
 
 // ---- Writing ----------------------------------------------------------------------------------
 
@@ -64,9 +79,8 @@ struct WriteOptions {
   bool stereogramNote = false;
 };
 
-// Whether the file at path is a PNG that carries the stereogram note; false for any other file,
-// or one that cannot be read (reading it for its pixels says why).
-bool carriesStereogramNote(const std::string& path);
+// Whether notes hold the stereogram note (see WriteOptions::stereogramNote).
+bool holdsStereogramNote(const std::vector<PictureNote>& notes);
 
 // The format a picture written to path takes: its extension's (.png, .ppm, .pgm, .pbm, .webp,
 // .jpg, .jpeg, in any case), or options.format for "-" and names without one. Throws a usage

@@ -16,6 +16,7 @@
 
 #include "byte_source.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace veldot::image {
 
@@ -30,7 +31,7 @@ namespace veldot::image {
 // memory in proportion to the width, not the height, unless the format cannot be decoded that
 // way (an interlaced PNG is decoded whole at the first read); callers that bound memory check
 // width() * height() before the first read.
-class PictureDecoder : public host::DepthRows {
+class PictureDecoder : public OpenedPicture {
  public:
   // The name of the file in messages.
   virtual const std::string& name() const = 0;

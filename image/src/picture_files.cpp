@@ -1,5 +1,5 @@
 // The picture files of the public header, on the decoders, the PNG encoder and output files.
-#include <fstream>
+#include <algorithm>
 
 #include "image_reader.h"
 #include "output_file.h"
@@ -43,16 +43,13 @@ host::Image readPicture(const std::string& path, const ReadOptions& options) {
   return readImage(path, options);
 }
 
-std::unique_ptr<host::DepthRows> openPicture(const std::string& path, const ReadOptions& options) {
+std::unique_ptr<OpenedPicture> openPicture(const std::string& path, const ReadOptions& options) {
   return openDecoder(ByteSource::openFile(path), options);
 }
 
 std::unique_ptr<PictureFile> createPngFile(const std::string& path, bool stereogramNote) {
   return std::make_unique<PngPictureFile>(path, stereogramNote);
 }
-
-// The note lies right after the header: the file's first bytes hold it.
-constexpr std::size_t kNoteWithin = 4096;
 
 std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
                                                const WriteOptions& options) {
@@ -109,12 +106,10 @@ void PngFile::commit() {
   parts_->file.commit();
 }
 
-bool carriesStereogramNote(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> head(kNoteWithin);
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  return hasStereogramNote(reinterpret_cast<const uint8_t*>(head.data()),
-                           static_cast<std::size_t>(file.gcount()));
+bool holdsStereogramNote(const std::vector<PictureNote>& notes) {
+  return std::any_of(notes.begin(), notes.end(), [](const PictureNote& note) {
+    return isStereogramNote(note.keyword, note.text);
+  });
 }
 
 void writePng(const std::string& path, const host::Picture& picture) {

@@ -13,6 +13,8 @@ namespace {
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;  // signature, then the IHDR chunk
 // tEXt: a Latin-1 keyword, a zero byte, the text.
+constexpr std::string_view kKeyword("Software");
+constexpr std::string_view kText("veldot stereogram");
 constexpr std::string_view kNote("Software\0veldot stereogram", 26);
 
 uint32_t bigEndian(const uint8_t* bytes) {
@@ -54,6 +56,10 @@ std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png) {
   const std::vector<uint8_t> chunk = noteChunk();
   png.insert(png.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd), chunk.begin(), chunk.end());
   return png;
+}
+
+bool isStereogramNote(std::string_view keyword, std::string_view text) {
+  return keyword == kKeyword && text == kText;
 }
 
 bool hasStereogramNote(const uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "png_writer.h"
@@ -24,6 +25,9 @@ class NotedPngSink final : public PngByteSink {
 
 // png, a complete PNG file from encodePng, with the note added after its header chunk.
 std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png);
+
+// Whether a text note of keyword and text is the stereogram note.
+bool isStereogramNote(std::string_view keyword, std::string_view text);
 
 // Whether the size bytes at data, the start of a file (its first kilobyte or so is enough),
 // are a PNG whose chunks before the image data include the note.

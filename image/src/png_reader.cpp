@@ -207,6 +207,18 @@ bool readEnd(png_structp png, png_infop info) {
   return true;
 }
 
+// The text chunks libpng has kept so far: after the header, those before the image data.
+std::vector<PictureNote> notesOf(png_structp png, png_infop info) {
+  png_textp texts = nullptr;
+  const int count = png_get_text(png, info, &texts, nullptr);
+  std::vector<PictureNote> notes;
+  for (int i = 0; i < count; ++i) {
+    // libpng ends every key and text with a zero byte, which no chunk's text may hold.
+    notes.push_back(PictureNote{texts[i].key, texts[i].text != nullptr ? texts[i].text : ""});
+  }
+  return notes;
+}
+
 class ReadStruct {
  public:
   explicit ReadStruct(Source* source) {
@@ -242,11 +254,13 @@ class PngDecoder final : public PictureDecoder {
                               : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
+    notes_ = notesOf(reader_.png(), reader_.info());
   }
 
   int width() const override { return static_cast<int>(header_.width); }
   int height() const override { return static_cast<int>(header_.height); }
   const std::string& name() const override { return bytes_->name(); }
+  std::vector<PictureNote> notes() const override { return notes_; }
 
   void read(Rgba16* rows, int count) override {
     if (header_.interlaced) {
@@ -294,8 +308,9 @@ class PngDecoder final : public PictureDecoder {
   Source source_;
   ReadStruct reader_;
   Header header_{};
-  std::vector<uint8_t> stored_;  // one row as stored, for rows widened here
-  std::optional<Image> whole_;   // an interlaced picture, decoded at the first read
+  std::vector<uint8_t> stored_;     // one row as stored, for rows widened here
+  std::optional<Image> whole_;      // an interlaced picture, decoded at the first read
+  std::vector<PictureNote> notes_;  // the text chunks before the image data
   int next_ = 0;
 };
 

@@ -140,6 +140,10 @@ const BadRun kBadRuns[] = {
      "tall.png is 32767 pixels high; with --guide-dots the stereogram would be 32776"},
     {render({"--pattern", "missing.png"}), 1, "cannot read missing.png"},
     {render({"--strip-width", "100"}, "wide.png"), 1,
+     "wide.png is 32800 pixels wide with its 100-pixel key strip and the 50-column margin "
+     "rendered beside it; a window holds at most 32767 columns, so the depth map may be at most "
+     "32617 wide"},
+    {render({"--strip-width", "100", "--renderer", "doit"}, "wide.png"), 1,
      "wide.png is 32800 pixels wide with its 100-pixel key strip; a window holds at most 32767 "
      "columns, so the depth map may be at most 32667 wide"},
     {{"render", "depth.png", "-o", "no/such/dir/out.png"}, 1, "cannot write no/such/dir/out.png"},
@@ -152,8 +156,8 @@ const BadRun kBadRuns[] = {
     {render({"--oversample", "0"}), 2, "--oversample 0: expected a whole number from 1 to 8"},
     {render({"--oversample", "9"}), 2, "--oversample 9: expected a whole number from 1 to 8"},
     {render({"--oversample", "7"}, "broad.png"), 2,
-     "--oversample 7 is too large for a stereogram 5120 pixels wide: use 1 to 6 (7 x the width "
-     "must stay within a window's 32767 columns)"},
+     "--oversample 7 is too large for a stereogram 5120 pixels wide: use 1 to 6 (7 x the width, "
+     "half a strip's margin included, must stay within a window's 32767 columns)"},
     {render({"--method", "2", "--strip-width", "100", "--depth-divisor", "4", "--levels", "40",
              "--oversample", "2"}),
      2,

@@ -309,4 +309,24 @@ TEST_F(VeldotRender, RevealKeepsEveryColumnOfAPictureThatDoesNotSayVeldotMadeIt)
   }
 }
 
+TEST_F(VeldotRender, RevealKnowsItsOwnStereogramFromAPipeAsFromAFile) {
+  // veldot render terraces.png -o - | veldot reveal - -o depth.png: the note comes through the
+  // pipe with the pixels, read by the same reader, so nothing is read twice.
+  const Image depth = scene::terracesAndRamp();
+  writeBytes("terraces.png", veldot::image::encodePng(greyPicture(depth)));
+  const fixture::RunResult rendered =
+      veldot({"render", "terraces.png", "-o", "-", "--format", "png"});
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+  const std::vector<uint8_t> stereogram(rendered.out.begin(), rendered.out.end());
+  writeBytes("stereogram.png", stereogram);
+  const Picture fromFile = render({"reveal", "stereogram.png", "-o", "file.png"}, "file.png");
+  EXPECT_EQ(fromFile.width, depth.width);  // its key strip dropped: read as veldot's own
+  for (const std::string input : {"-", "/dev/stdin"}) {
+    const fixture::RunResult run =
+        veldot({"reveal", input, "-o", "piped.png"}, fixture::standardInputOf(stereogram));
+    ASSERT_EQ(run.exitCode, 0) << input << ": " << run.err;
+    EXPECT_EQ(readBytes("piped.png"), readBytes("file.png")) << input;
+  }
+}
+
 }  // namespace

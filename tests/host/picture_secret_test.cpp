@@ -4,6 +4,7 @@
 // single-view statistics (bench/picture_stats).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "stereogram.h"
 #include "support/depth_scenes.h"
 #include "veldot_host.h"
+#include "window_shaping.h"
 
 namespace {
 
@@ -217,25 +219,49 @@ TEST(HiddenSurfaces, Doit2ShowsNoEchoesOnTheStepMap) {
   }
 }
 
-TEST(LeftMargin, MethodThreesFirstHalfStripComesCloseToTheRest) {
-  // Method 3 holds no pair whose left pixel lies in the strip: without the margin the first half
-  // strip of depth is mostly noise.
-  const Image depth = scene::terracesAndRamp();
-  for (const char* oversample : {"1", "2"}) {
-    const StereogramPlan plan = veldot::host::planStereogram(
-        optionsFor("3", oversample), depth.width, depth.height, std::nullopt, "terraces");
+TEST(LeftMargin, TheFirstHalfStripOfDepthIsAsFaithfulAsTheRest) {
+  // Method 3 holds no pair whose left pixel lies in the strip, and doit2 never links the strip's
+  // first half: without the margin method 3's first half strip of depth is mostly noise, and
+  // doit2's matches the strip at a separation a fifth longer than the far plane's.
+  struct Case {
+    const char* renderer;
+    const char* scene;
+    std::optional<std::string> stripWidth;
+    const char* oversample;
+  };
+  // The box starts on the far plane, the ramp at the left edge: no depth edge in the band.
+  const std::vector<Case> cases = {
+      {"3", "box", "80", "1"},
+      {"3", "ramp", std::nullopt, "1"},
+      {"3", "ramp", std::nullopt, "2"},
+      {"doit2", "box", "80", "1"},
+      {"doit2", "ramp", std::nullopt, "1"},
+      {"doit2", "ramp", std::nullopt, "4"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.renderer) + " " + c.scene + " K=" + c.oversample;
+    const Image depth = std::string(c.scene) == "box" ? boxAndBar() : scene::verticalRamp(400, 120);
+    StereogramOptions options = optionsFor(c.renderer, c.oversample);
+    options.stripWidth = c.stripWidth;
+    const StereogramPlan plan =
+        veldot::host::planStereogram(options, depth.width, depth.height, std::nullopt, c.scene);
     const auto made = veldot::bench::madeWith(plan, depth);
     const Picture picture = veldot::host::renderStereogram(plan, depth);
-    EXPECT_EQ(picture.width, plan.settings.stripWidth + depth.width);
+    EXPECT_EQ(picture.width, plan.settings.stripWidth + depth.width) << name;
+    veldot::host::WindowShaping unshaped =
+        veldot::host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
+    ASSERT_TRUE(unshaped.leftMargin) << name;
+    unshaped.leftMargin = false;
     const auto figures = veldot::bench::measureDecoding(picture, made);
     const auto plain = veldot::bench::measureDecoding(
         veldot::host::renderStereogram(depth, plan.settings,
                                        veldot::host::KeyStrip{plan.dots, std::nullopt}, plan.invert,
-                                       plan.oversample),
+                                       plan.oversample, unshaped),
         made);
-    EXPECT_GE(figures.leftBandFaithful, figures.restFaithful - 0.2) << oversample;
-    EXPECT_GE(figures.leftBandFaithful, plain.leftBandFaithful + 0.2) << oversample;
-    EXPECT_GE(figures.faithful, plain.faithful) << oversample;
+    EXPECT_GE(figures.leftBandFaithful, figures.restFaithful - 0.02) << name;
+    EXPECT_GT(figures.leftBandFaithful, plain.leftBandFaithful) << name;
+    EXPECT_GE(figures.faithful, plain.faithful) << name;
+    EXPECT_LE(figures.echoes, plain.echoes) << name;
   }
 }
 

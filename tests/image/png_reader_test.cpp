@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "byte_source.h"
 #include "png_reader.h"
 #include "support/libpng_oracle.h"
 #include "support/png_fixture.h"
@@ -220,6 +222,60 @@ TEST(PngReader, RejectsSidesBeyondTheWindowBeforeDecoding) {
       fixture::withChunkData(whole, "IHDR", {0, 0, 0x9C, 0x40, 0, 0, 0, 8, 1, 0, 0, 0, 0});
   EXPECT_EQ(failureOf(wide),
             "x.png: the picture is 40000x8 pixels; veldot takes sides up to 32767");
+}
+
+// png with a chunk of type and data put in before the first chunk of type before.
+std::vector<uint8_t> withChunkBefore(const std::vector<uint8_t>& png, const char* before,
+                                     const std::string& type, const std::string& data) {
+  std::size_t at = 8;  // past the signature
+  while (std::string(png.begin() + at + 4, png.begin() + at + 8) != before) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    at += 12 + length;
+  }
+  std::vector<uint8_t> chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(data.size() >> shift));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+  std::vector<uint8_t> out = png;
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+  return out;
+}
+
+TEST(PngReader, ReportsTheTextNotesBeforeTheImageDataOnOpening) {
+  std::vector<uint8_t> png =
+      fixture::encodePng(patterned({"grey8", PNG_COLOR_TYPE_GRAY, 8, false}, 16, 16));
+  using namespace std::string_literals;
+  std::vector<uint8_t> packed(64);
+  uLongf packedSize = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>("packed text"), 11),
+            Z_OK);
+  png = withChunkBefore(png, "IDAT", "tEXt", "Software\0veldot stereogram"s);
+  png = withChunkBefore(png, "IDAT", "zTXt",
+                        "Comment\0\0"s + std::string(packed.begin(), packed.begin() + packedSize));
+  png = withChunkBefore(png, "IDAT", "iTXt", "Title\0\0\0en\0Titel\0\xC3\xBC"s);
+  // After the image data: not known until every row is read, so not among the notes.
+  png = withChunkBefore(png, "IEND", "tEXt", "Author\0late"s);
+  const auto decoder = veldot::image::openPng(
+      veldot::image::ByteSource::overMemory(png.data(), png.size(), "x.png"));
+  const std::vector<veldot::image::PictureNote> notes = decoder->notes();
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].keyword, "Software");
+  EXPECT_EQ(notes[0].text, "veldot stereogram");
+  EXPECT_EQ(notes[1].keyword, "Comment");
+  EXPECT_EQ(notes[1].text, "packed text");
+  EXPECT_EQ(notes[2].keyword, "Title");
+  EXPECT_EQ(notes[2].text, "\xC3\xBC");
+  EXPECT_TRUE(veldot::image::holdsStereogramNote(notes));
+  EXPECT_FALSE(veldot::image::holdsStereogramNote({notes[1], notes[2]}));
+  // The pixels are read as without the notes.
+  EXPECT_EQ(
+      veldot::image::decodeRemainingRows(*decoder).pixels,
+      decodePng(fixture::encodePng(patterned({"grey8", PNG_COLOR_TYPE_GRAY, 8, false}, 16, 16)),
+                "y.png")
+          .pixels);
 }
 
 }  // namespace
