@@ -38,9 +38,10 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
   if (range) {
     command
         ->add_option("--frames", flags.frames,
-                     "FROM:TO, the frames to render, numbered from 0, TO not included (e.g. 0:24, "
-                     "24:); default all. PNG frame directories keep the frames' numbers, so "
-                     "ranges rendered apart add up to the whole")
+                     "FROM:TO, a range (not a count; :24 is the first 24): the frames to render, "
+                     "numbered from 0, TO not included (e.g. 0:24, 24:); default all. PNG frame "
+                     "directories keep the frames' numbers, so ranges rendered apart add up "
+                     "to the whole")
         ->type_name("FROM:TO");
   }
   command->add_flag("--fresh-dots", flags.freshDots,

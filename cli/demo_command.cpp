@@ -58,6 +58,20 @@ void demo(const DemoFlags& flags) {
   out->commit();
 }
 
+// animate's --frames takes a range, this one a count: a range here is told which is which.
+CLI::Validator frameCount() {
+  const CLI::Validator count = wholeNumber(1, 10000);
+  return CLI::Validator(
+      [count](std::string& text) -> std::string {
+        if (text.find(':') != std::string::npos) {
+          return "demo takes a count of frames, 1 to 10000, e.g. --frames 24, got '" + text +
+                 "' (FROM:TO ranges are animate's)";
+        }
+        return count(text);
+      },
+      "");
+}
+
 }  // namespace
 
 Command addDemoCommand(CLI::App& app) {
@@ -72,10 +86,10 @@ Command addDemoCommand(CLI::App& app) {
   addStereogramFlags(command, flags->stereogram);
   command
       ->add_option("--frames", flags->frames,
-                   "render N frames of the animated demo (the dome rising and falling, the word "
-                   "sliding) instead of the still scene, 1 to 10000")
+                   "N, a count: render N frames of the animated demo (the dome rising and "
+                   "falling, the word sliding) instead of the still scene, 1 to 10000")
       ->type_name("N")
-      ->check(wholeNumber(1, 10000));
+      ->check(frameCount());
   addAnimationFlags(command, flags->animation, false);
   return Command{command, [flags] { demo(*flags); }};
 }

@@ -9,8 +9,11 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "depth_module.h"
 #include "veldot_host.h"
 
 namespace veldot::cli {
@@ -23,6 +26,20 @@ namespace {
 
 [[noreturn]] void failInput(const std::string& message) {
   throw host::Error(host::ErrorKind::kInput, message);
+}
+
+depth::DepthMap mapOf(depth::ModuleOutcome outcome) {
+  switch (outcome.failure) {
+    case depth::ModuleOutcome::Failure::kNone:
+      break;
+    case depth::ModuleOutcome::Failure::kUsage:
+      failUsage(outcome.message);
+    case depth::ModuleOutcome::Failure::kInput:
+      failInput(outcome.message);
+    case depth::ModuleOutcome::Failure::kOutOfMemory:
+      throw std::bad_alloc();
+  }
+  return std::move(outcome.map);
 }
 
 template <typename Number>
@@ -197,18 +214,12 @@ bool isModelFile(const std::string& path) {
 
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags, double turnDegrees) {
-  try {
-    if (flags.text) return depth::depthFromText(*flags.text, textViewOf(flags));
-    depth::ModelView view = modelViewOf(flags);
-    view.rotateY += turnDegrees;
-    // One byte past the limit tells the library the file is too large.
-    const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
-    return depth::depthFromModel(bytes, fileName(*path), view);
-  } catch (const depth::Error& error) {
-    throw host::Error(error.kind() == depth::Error::Kind::Usage ? host::ErrorKind::kUsage
-                                                                : host::ErrorKind::kInput,
-                      error.what());
-  }
+  if (flags.text) return mapOf(textModule().depthFromText(*flags.text, textViewOf(flags)));
+  depth::ModelView view = modelViewOf(flags);
+  view.rotateY += turnDegrees;
+  // One byte past the limit tells the library the file is too large.
+  const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
+  return mapOf(modelModule().depthFromModel(bytes, fileName(*path), view));
 }
 
 host::Image imageOf(const depth::DepthMap& map) {

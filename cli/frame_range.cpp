@@ -28,7 +28,12 @@ FrameRange parseFrameRange(const std::string& text, int count) {
   if (text.empty()) return FrameRange{0, count};
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
-    failRange(text + ": expected FROM:TO, frame numbers from 0, e.g. 0:24 or 24:");
+    const std::string form = text + ": expected FROM:TO, frame numbers from 0, e.g. 0:24 or 24:";
+    // A lone number is most likely a count, as demo's --frames takes it.
+    const int number = frameNumber(text, text);
+    const std::string first = number == 1 ? "the first frame" : "the first " + text + " frames";
+    failRange(form + " (a range, not a count: :" + text + " is " + first + ", " + text + ":" +
+              std::to_string(number + 1) + " frame " + text + " alone)");
   }
   const std::string from = text.substr(0, colon);
   const std::string to = text.substr(colon + 1);

@@ -57,6 +57,52 @@ void clearRect(const GifImageDesc& desc, Image& canvas) {
   }
 }
 
+// Reads every frame's descriptor once, skipping its pixels, and checks what DGifSlurp would
+// otherwise allocate unchecked: a raster of the size each descriptor says, up to 2 GiB for a
+// file of a few dozen bytes. Each frame's sides are checked as a still picture's are, and both
+// the screens of all frames and their rasters must be within maxPixels.
+void checkFrames(const std::vector<uint8_t>& bytes, const std::string& name, long long maxPixels) {
+  GifBytes source{bytes.data(), bytes.size(), 0};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, readGifBytes, &error));
+  if (!gif) failGif(name, error);
+  const auto check = [&](int result) {
+    if (result != GIF_OK) failGif(name, gif->Error);
+  };
+  long long count = 0;
+  long long rasters = 0;
+  for (;;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    check(DGifGetRecordType(gif.get(), &record));
+    if (record == TERMINATE_RECORD_TYPE) break;
+    GifByteType* block = nullptr;
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      check(DGifGetExtension(gif.get(), &code, &block));
+      while (block != nullptr) check(DGifGetExtensionNext(gif.get(), &block));
+    } else if (record == IMAGE_DESC_RECORD_TYPE) {
+      check(DGifGetImageDesc(gif.get()));
+      checkPictureSize(name, gif->Image.Width, gif->Image.Height);
+      ++count;
+      rasters += static_cast<long long>(gif->Image.Width) * gif->Image.Height;
+      int codeSize = 0;
+      check(DGifGetCode(gif.get(), &codeSize, &block));
+      while (block != nullptr) check(DGifGetCodeNext(gif.get(), &block));
+    }
+  }
+  if (count < 1) failInputOutput(name + ": the GIF holds no frame");
+  const long long screens = count * gif->SWidth * gif->SHeight;
+  if (screens > maxPixels) {
+    failInputOutput(name + ": " + std::to_string(count) + " frames of " +
+                    std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
+                    " are more than " + std::to_string(maxPixels) + " pixels");
+  }
+  if (rasters > maxPixels) {
+    failInputOutput(name + ": the frames' pictures hold " + std::to_string(rasters) +
+                    " pixels in all, more than " + std::to_string(maxPixels));
+  }
+}
+
 }  // namespace
 
 std::vector<Image> animatedGifFrames(const std::vector<uint8_t>& bytes, const std::string& name,
@@ -69,14 +115,9 @@ std::vector<Image> animatedGifFrames(const std::vector<uint8_t>& bytes, const st
   const int height = gif->SHeight;
   // The screen's size is known from the header: check it before any frame is decoded.
   checkPictureSize(name, width, height);
+  checkFrames(bytes, name, maxPixels);
   if (DGifSlurp(gif.get()) != GIF_OK) failGif(name, gif->Error);
   if (gif->ImageCount < 1) failInputOutput(name + ": the GIF holds no frame");
-  const long long total = static_cast<long long>(width) * height * gif->ImageCount;
-  if (total > maxPixels) {
-    failInputOutput(name + ": " + std::to_string(gif->ImageCount) + " frames of " +
-                    std::to_string(width) + "x" + std::to_string(height) + " are more than " +
-                    std::to_string(maxPixels) + " pixels");
-  }
   std::vector<Image> frames;
   Image canvas(width, height);
   for (Rgba16& pixel : canvas.pixels) pixel = Rgba16{0, 0, 0, 0};

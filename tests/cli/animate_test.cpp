@@ -256,6 +256,15 @@ TEST_F(VeldotAnimate, BadSequencesSayWhichFrameAndLeaveNothing) {
       {{"animate", "depth%d.png", "-o", "taken"}, 1, "not an empty directory"},
       {{"animate", "depth%s.png", "-o", "out.gif"}, 2, "frame pattern"},
       {{"animate", "depth%d.png", "-o", "out.gif", "--frames", "7:9"}, 2, "holds no frame"},
+      // The two commands' --frames differ: a count here, a range there.
+      {{"animate", "depth%d.png", "-o", "out.gif", "--frames", "5"},
+       2,
+       "--frames 5: expected FROM:TO, frame numbers from 0, e.g. 0:24 or 24: (a range, not a "
+       "count: :5 is the first 5 frames, 5:6 frame 5 alone)"},
+      {{"demo", "--frames", "3:9"},
+       2,
+       "demo takes a count of frames, 1 to 10000, e.g. --frames 24, got '3:9'"},
+      {{"demo", "--frames", "0"}, 2, "expected a whole number from 1 to 10000, got '0'"},
   };
   for (const BadSequence& bad : table) {
     const fixture::RunResult run = veldot(bad.args);

@@ -1,9 +1,12 @@
 // veldot depth and veldot render from models and text, end to end: the depth map the command
 // writes is the library's, sample for sample, as libpng's own reading gives it back; the
 // stereograms of models and text are made; bad sources and flags are refused with the command's
-// exit codes.
+// exit codes; without its depth sources modules the command still renders pictures, and says in
+// one line why it cannot draw a model or text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,38 @@ TEST_F(VeldotDepth, RefusesBadSourcesAndFlags) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   EXPECT_EQ(files(), (std::vector<std::string>{"cube.stl", "notes.txt", "picture.pgm"}));
+}
+
+TEST_F(VeldotDepth, WithoutItsModulesRendersPicturesAndRefusesModelsAndTextInOneLine) {
+  // A copy of the command alone in a directory of its own: its modules are not beside it.
+  const std::filesystem::path alone = path("alone");
+  std::filesystem::create_directory(alone);
+  const std::filesystem::path program = alone / "veldot";
+  std::filesystem::copy_file(VELDOT_CLI_PATH, program);
+  const auto run = [&](const std::vector<std::string>& args) {
+    return fixture::runProgram(program, args, path(""));
+  };
+
+  const fixture::RunResult picture = run({"demo", "-o", "demo.png"});
+  EXPECT_EQ(picture.exitCode, 0) << picture.err;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"depth", "--text", "A", "-o", "d.png"},
+       "veldot depth: cannot load text support: " + (alone / "veldot-text-depth.so").string()},
+      {{"render", "cube.stl", "-o", "r.png"},
+       "veldot render: cannot load 3D model support: " +
+           (alone / "veldot-model-depth.so").string()},
+  };
+  for (const Case& c : cases) {
+    const fixture::RunResult refused = run(c.args);
+    EXPECT_EQ(refused.exitCode, 1) << c.args[1];
+    EXPECT_EQ(refused.err.rfind(c.message, 0), 0u) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"alone", "cube.stl", "demo.png"}));
 }
 
 }  // namespace

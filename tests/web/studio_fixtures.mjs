@@ -10,7 +10,9 @@ const root = path.resolve(new URL('../..', import.meta.url).pathname);
 const require = createRequire(path.join(root, 'web/package.json'));
 export const { PNG } = require('pngjs');
 
-export const site = path.resolve(process.env.VELDOT_STUDIO_SITE || path.join(root, 'build-web/web/site'));
+export const site = path.resolve(
+  process.env.VELDOT_STUDIO_SITE || path.join(root, 'build-web/web/site'),
+);
 export const cli = path.resolve(process.env.VELDOT_CLI || path.join(root, 'build/cli/veldot'));
 export const serveScript = path.join(root, 'web/serve.py');
 
@@ -22,7 +24,8 @@ export function scratchDir() {
 // bits, in pngjs's colour type (0 grey, 2 RGB, 4 grey + alpha, 6 RGBA).
 export function pngBytes(width, height, { bitDepth, colorType }, sample) {
   const png = new PNG({ width, height, bitDepth });
-  const samples = bitDepth === 16 ? new Uint16Array(width * height * 4) : new Uint8Array(width * height * 4);
+  const samples =
+    bitDepth === 16 ? new Uint16Array(width * height * 4) : new Uint8Array(width * height * 4);
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
       for (let c = 0; c < 4; ++c) samples[(y * width + x) * 4 + c] = sample(x, y, c);
@@ -47,7 +50,8 @@ export function nearness(x, y, width, height) {
   const dx = (x - width * 0.3) / (width * 0.2);
   const dy = (y - height * 0.5) / (height * 0.35);
   const dome = Math.max(0, 1 - dx * dx - dy * dy);
-  const terrace = x > width * 0.6 && y > height * 0.2 && y < height * 0.8 ? (x > width * 0.75 ? 0.8 : 0.5) : 0;
+  const terrace =
+    x > width * 0.6 && y > height * 0.2 && y < height * 0.8 ? (x > width * 0.75 ? 0.8 : 0.5) : 0;
   return Math.min(1, Math.max(dome, terrace, (y / height) * 0.2));
 }
 

@@ -9,7 +9,15 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  cli, firstDifference, nativeRender, nearness, pngBytes, readRgb, rgbOf, scratchDir, serveScript,
+  cli,
+  firstDifference,
+  nativeRender,
+  nearness,
+  pngBytes,
+  readRgb,
+  rgbOf,
+  scratchDir,
+  serveScript,
   site,
 } from './studio_fixtures.mjs';
 
@@ -21,12 +29,18 @@ const W = 320;
 const H = 200;
 // A 16-bit map whose low bytes matter: an 8-bit decode would render differently.
 const depthFile = path.join(dir, 'terraces.png');
-fs.writeFileSync(depthFile, pngBytes(W, H, { bitDepth: 16, colorType: 4 }, (x, y, c) =>
-  c === 3 ? (y < 8 ? 0 : 65535) : Math.round(nearness(x, y, W, H) * 65535)));
+fs.writeFileSync(
+  depthFile,
+  pngBytes(W, H, { bitDepth: 16, colorType: 4 }, (x, y, c) =>
+    c === 3 ? (y < 8 ? 0 : 65535) : Math.round(nearness(x, y, W, H) * 65535),
+  ),
+);
 
 function startServer() {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveScript, site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const server = spawn('python3', [serveScript, site, '--port', '0'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
     server.on('error', reject);
     server.stdout.setEncoding('utf8');
     server.stdout.once('data', (line) => {
@@ -51,8 +65,14 @@ async function shownStereogram(page, rendersBefore, { pixels = true } = {}) {
     const canvas = document.querySelector('#stereogram');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text), renders: Number(canvas.dataset.renders) };
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return {
+      width: canvas.width,
+      height: canvas.height,
+      base64: btoa(text),
+      renders: Number(canvas.dataset.renders),
+    };
   });
   return { ...shown, rgba: Buffer.from(shown.base64, 'base64') };
 }
@@ -77,10 +97,17 @@ describe('the studio in Chromium', () => {
   before(async () => {
     assert.ok(fs.existsSync(cli), `the native command ${cli} is built (VELDOT_CLI)`);
     served = await startServer();
-    const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
+    const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], {
+      encoding: 'utf8',
+    }).trim();
+    const args = [
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root has no sandbox
     browser = await chromium.launch({ executablePath, args, headless: true });
     page = await browser.newPage({ viewport: { width: 1400, height: 820 }, acceptDownloads: true });
     page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
@@ -106,16 +133,24 @@ describe('the studio in Chromium', () => {
       await shownStereogram(page, before, { pixels: false });
       times.push(Number(await page.getAttribute('#status', 'data-ms')));
     }
-    t.diagnostic(`demo (640 x 400, defaults) rendered in Chromium in ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+    t.diagnostic(
+      `demo (640 x 400, defaults) rendered in Chromium in ${times.map((t) => t.toFixed(0)).join(', ')} ms`,
+    );
   });
 
   let loaded;
-  test('a loaded 16-bit file with alpha gives the command\'s pixels', async () => {
+  test("a loaded 16-bit file with alpha gives the command's pixels", async () => {
     const before = await rendersSoFar(page);
     await page.setInputFiles('#depth-file', depthFile);
     loaded = await shownStereogram(page, before);
-    assert.equal(await page.textContent('#command'), 'veldot render terraces.png -o stereogram.png');
-    assert.equal(firstDifference(asPicture(loaded), nativeRender(['render', depthFile], dir)), null);
+    assert.equal(
+      await page.textContent('#command'),
+      'veldot render terraces.png -o stereogram.png',
+    );
+    assert.equal(
+      firstDifference(asPicture(loaded), nativeRender(['render', depthFile], dir)),
+      null,
+    );
   });
 
   test('painting and options change the stereogram; the command line and downloads remake it', async () => {
@@ -133,13 +168,22 @@ describe('the studio in Chromium', () => {
     assert.notEqual(firstDifference(asPicture(painted), asPicture(loaded)), null);
 
     const line = await page.textContent('#command');
-    assert.equal(line, "veldot render depth.png -o stereogram.png --renderer rdsgen --strip-width 48 --dots 'red,white,#00f' --guide-dots");
-    const [depthDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download-depth')]);
+    assert.equal(
+      line,
+      "veldot render depth.png -o stereogram.png --renderer rdsgen --strip-width 48 --dots 'red,white,#00f' --guide-dots",
+    );
+    const [depthDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-depth'),
+    ]);
     assert.equal(depthDownload.suggestedFilename(), 'depth.png');
     await depthDownload.saveAs(path.join(dir, 'depth.png'));
     assert.equal(firstDifference(asPicture(painted), runCommandLine(line)), null);
 
-    const [stereogramDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download-stereogram')]);
+    const [stereogramDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-stereogram'),
+    ]);
     const downloaded = readRgb(fs.readFileSync(await stereogramDownload.path()));
     assert.equal(firstDifference(asPicture(painted), downloaded), null);
 
@@ -150,18 +194,26 @@ describe('the studio in Chromium', () => {
     await page.fill('[data-option="stripWidth"]', '');
     await page.fill('[data-option="dots"]', '');
     await page.uncheck('[data-option="guideDots"]');
-    assert.equal(firstDifference(asPicture(await shownStereogram(page, beforeUndo)), asPicture(loaded)), null);
-
+    assert.equal(
+      firstDifference(asPicture(await shownStereogram(page, beforeUndo)), asPicture(loaded)),
+      null,
+    );
   });
 
   test('a bad file and a bad option each show one error line, and the page goes on', async () => {
-    await page.setInputFiles('#depth-file', { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('not a picture\n') });
+    await page.setInputFiles('#depth-file', {
+      name: 'notes.png',
+      mimeType: 'image/png',
+      buffer: Buffer.from('not a picture\n'),
+    });
     await page.waitForSelector('#error:not([hidden])');
     assert.match(await page.textContent('#error'), /^notes\.png: not a PNG or Netpbm/);
 
     const before = await rendersSoFar(page);
     await page.fill('[data-option="levels"]', '0');
-    await page.waitForFunction(() => /--levels 0/.test(document.querySelector('#error').textContent));
+    await page.waitForFunction(() =>
+      /--levels 0/.test(document.querySelector('#error').textContent),
+    );
     await page.fill('[data-option="levels"]', '');
     await shownStereogram(page, before);
     assert.equal(await page.isHidden('#error'), true);

@@ -7,7 +7,15 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  cli, firstDifference, nativeRender, nearness, pgmBytes, pngBytes, rgbOf, scratchDir, site,
+  cli,
+  firstDifference,
+  nativeRender,
+  nearness,
+  pgmBytes,
+  pngBytes,
+  rgbOf,
+  scratchDir,
+  site,
 } from './studio_fixtures.mjs';
 
 const dir = scratchDir();
@@ -17,14 +25,21 @@ const level = (x, y) => nearness(x, y, W, H);
 
 // Depth files of every kind the page reads; the 16-bit ones hold steps finer than 8 bits.
 const maps = {
-  'grey8.png': pngBytes(W, H, { bitDepth: 8, colorType: 0 }, (x, y, c) => (c === 3 ? 255 : Math.round(level(x, y) * 255))),
-  'grey16.png': pngBytes(W, H, { bitDepth: 16, colorType: 0 }, (x, y, c) => (c === 3 ? 65535 : Math.round(level(x, y) * 65535))),
+  'grey8.png': pngBytes(W, H, { bitDepth: 8, colorType: 0 }, (x, y, c) =>
+    c === 3 ? 255 : Math.round(level(x, y) * 255),
+  ),
+  'grey16.png': pngBytes(W, H, { bitDepth: 16, colorType: 0 }, (x, y, c) =>
+    c === 3 ? 65535 : Math.round(level(x, y) * 65535),
+  ),
   // Colour whose luma is the depth, and alpha that makes the left third far whatever its colour.
   'alpha.png': pngBytes(W, H, { bitDepth: 8, colorType: 6 }, (x, y, c) =>
-    c === 3 ? (x < W / 3 ? Math.round((x / W) * 3 * 255) : 255) : [255, 96, 32][c] * level(x, y)),
+    c === 3 ? (x < W / 3 ? Math.round((x / W) * 3 * 255) : 255) : [255, 96, 32][c] * level(x, y),
+  ),
   'ramp.pgm': pgmBytes(W, H, (x, y) => Math.round(((x + y * W) / (W * H)) * 65535)),
 };
-const tile = pngBytes(24, 30, { bitDepth: 8, colorType: 2 }, (x, y, c) => (c === 3 ? 255 : ((x * 37 + y * 91) * (c + 3)) & 255));
+const tile = pngBytes(24, 30, { bitDepth: 8, colorType: 2 }, (x, y, c) =>
+  c === 3 ? 255 : ((x * 37 + y * 91) * (c + 3)) & 255,
+);
 for (const [name, bytes] of Object.entries(maps)) fs.writeFileSync(path.join(dir, name), bytes);
 fs.writeFileSync(path.join(dir, 'tile.png'), tile);
 
@@ -32,13 +47,46 @@ fs.writeFileSync(path.join(dir, 'tile.png'), tile);
 const cases = [
   { map: 'grey8.png', flags: [], options: {} },
   { map: 'grey16.png', flags: [], options: {} },
-  { map: 'grey16.png', flags: ['--renderer', 'doit', '--strip-width', '40', '--levels', '21'], options: { renderer: 'doit', stripWidth: '40', levels: '21' } },
-  { map: 'grey16.png', flags: ['--renderer', 'doit2', '--oversample', '1', '--invert'], options: { renderer: 'doit2', oversample: '1', invert: true } },
-  { map: 'grey8.png', flags: ['--hidden-surface', 'off', '--oversample', '2'], options: { hiddenSurface: 'off', oversample: '2' } },
+  {
+    map: 'grey16.png',
+    flags: ['--renderer', 'doit', '--strip-width', '40', '--levels', '21'],
+    options: { renderer: 'doit', stripWidth: '40', levels: '21' },
+  },
+  {
+    map: 'grey16.png',
+    flags: ['--renderer', 'doit2', '--oversample', '1', '--invert'],
+    options: { renderer: 'doit2', oversample: '1', invert: true },
+  },
+  {
+    map: 'grey8.png',
+    flags: ['--hidden-surface', 'off', '--oversample', '2'],
+    options: { hiddenSurface: 'off', oversample: '2' },
+  },
   { map: 'alpha.png', flags: ['--method', '1'], options: { method: '1' } },
-  { map: 'alpha.png', flags: ['--method', '2', '--depth-divisor', '2', '--view', 'cross'], options: { method: '2', depthDivisor: '2', view: 'cross' } },
-  { map: 'ramp.pgm', flags: ['--renderer', 'rdsgen', '--method', '3', '--dots', 'red,#0f0,blue,white', '--guide-dots'], options: { renderer: 'rdsgen', method: '3', dots: 'red,#0f0,blue,white', guideDots: true } },
-  { map: 'grey8.png', flags: ['--pattern', 'tile.png', '--strip-width', '30'], options: { stripWidth: '30' }, pattern: true },
+  {
+    map: 'alpha.png',
+    flags: ['--method', '2', '--depth-divisor', '2', '--view', 'cross'],
+    options: { method: '2', depthDivisor: '2', view: 'cross' },
+  },
+  {
+    map: 'ramp.pgm',
+    flags: [
+      '--renderer',
+      'rdsgen',
+      '--method',
+      '3',
+      '--dots',
+      'red,#0f0,blue,white',
+      '--guide-dots',
+    ],
+    options: { renderer: 'rdsgen', method: '3', dots: 'red,#0f0,blue,white', guideDots: true },
+  },
+  {
+    map: 'grey8.png',
+    flags: ['--pattern', 'tile.png', '--strip-width', '30'],
+    options: { stripWidth: '30' },
+    pattern: true,
+  },
 ];
 
 describe('the WebAssembly pipeline renders as the command does', () => {
@@ -64,13 +112,20 @@ describe('the WebAssembly pipeline renders as the command does', () => {
 
   // The command writes the smallest layout: the demo's stereogram is a 4-bit palette, and
   // black and white only (--oversample 1) is 1-bit grey. Both are depth maps here.
-  test('the command\'s own palette and 1-bit PNGs as depth maps', () => {
-    for (const [name, flags] of [['palette.png', []], ['bits.png', ['--oversample', '1']]]) {
+  test("the command's own palette and 1-bit PNGs as depth maps", () => {
+    for (const [name, flags] of [
+      ['palette.png', []],
+      ['bits.png', ['--oversample', '1']],
+    ]) {
       execFileSync(cli, ['demo', ...flags, '-o', path.join(dir, name)]);
       const depth = decodePicture(fs.readFileSync(path.join(dir, name)), name);
       const rendered = veldot.render(depth, { stripWidth: '60' });
       const native = nativeRender(['render', name, '--strip-width', '60'], dir);
-      assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null, name);
+      assert.equal(
+        firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native),
+        null,
+        name,
+      );
     }
   });
 
@@ -80,7 +135,7 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null);
   });
 
-  test('options outside the limits are the command\'s one-line usage errors', () => {
+  test("options outside the limits are the command's one-line usage errors", () => {
     const depth = decodePicture(maps['grey8.png'], 'grey8.png');
     for (const [options, words] of [
       [{ levels: '0' }, /--levels/],
@@ -89,11 +144,14 @@ describe('the WebAssembly pipeline renders as the command does', () => {
       [{ oversample: '9' }, /--oversample/],
       [{ dots: 'black,nocolour' }, /nocolour/],
     ]) {
-      assert.throws(() => veldot.render(depth, options), (error) => {
-        assert.match(error.message, words);
-        assert.doesNotMatch(error.message, /\n/);
-        return true;
-      });
+      assert.throws(
+        () => veldot.render(depth, options),
+        (error) => {
+          assert.match(error.message, words);
+          assert.doesNotMatch(error.message, /\n/);
+          return true;
+        },
+      );
     }
   });
 });

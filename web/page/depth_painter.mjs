@@ -9,7 +9,9 @@ const kUndoSteps = 40;
 
 // A pixel's nearness as the pipeline reads it: Rec. 601 luma, transparent being far.
 function nearnessAt(pixels, at) {
-  const luma = Math.floor((299 * pixels[at] + 587 * pixels[at + 1] + 114 * pixels[at + 2] + 500) / 1000);
+  const luma = Math.floor(
+    (299 * pixels[at] + 587 * pixels[at + 1] + 114 * pixels[at + 2] + 500) / 1000,
+  );
   return Math.floor((luma * pixels[at + 3] + 32767) / 65535);
 }
 
@@ -25,7 +27,7 @@ export class DepthPainter {
   // picture: {name, width, height, pixels: Uint16Array}; the painter owns it from here on.
   constructor(picture) {
     this.picture = picture;
-    this.edited = false;  // whether it still is the file (or the demo scene) as loaded
+    this.edited = false; // whether it still is the file (or the demo scene) as loaded
     this.undoStack = [];
     this.redoStack = [];
   }
@@ -91,7 +93,7 @@ export class DepthPainter {
           case 'flat':
             next = now + weight * (brush.height * kNear - now);
             break;
-          default:  // eraser: back to the far plane
+          default: // eraser: back to the far plane
             next = now + weight * (kFar - now);
         }
         setNearness(pixels, at, next);

@@ -18,7 +18,8 @@ function pictureOf(width, height, name) {
   if (width < 1 || height < 1) throw new PictureError(`${name}: the picture has no pixels`);
   if (width > kMaxSide || height > kMaxSide) {
     throw new PictureError(
-      `${name}: the picture is ${width}x${height} pixels; veldot takes sides up to ${kMaxSide}`);
+      `${name}: the picture is ${width}x${height} pixels; veldot takes sides up to ${kMaxSide}`,
+    );
   }
   return { name, width, height, pixels: new Uint16Array(width * height * 4) };
 }
@@ -112,7 +113,7 @@ function decodePnm(bytes, name) {
           if (byte >= bytes.length) fail('too few samples');
           bit = (bytes[byte] >> (7 - (x & 7))) & 1;
         }
-        const level = bit ? 0 : 65535;  // in PBM 1 is black
+        const level = bit ? 0 : 65535; // in PBM 1 is black
         out.set([level, level, level, 65535], at);
         continue;
       }
@@ -149,8 +150,11 @@ export function decodePicture(bytes, name) {
 // the stereogram's pixels exactly.
 export function encodeRgbPng(picture) {
   const png = new PNG({ width: picture.width, height: picture.height });
-  png.data = PngBuffer.from(picture.pixels.buffer, picture.pixels.byteOffset,
-                            picture.pixels.byteLength);
+  png.data = PngBuffer.from(
+    picture.pixels.buffer,
+    picture.pixels.byteOffset,
+    picture.pixels.byteLength,
+  );
   return new Uint8Array(PNG.sync.write(png, { colorType: 2 }));
 }
 
@@ -177,7 +181,10 @@ export function encodeDepthPng(picture) {
   }
   png.data = PngBuffer.from(data.buffer);
   const bytes = PNG.sync.write(png, {
-    colorType, inputColorType: 6, bitDepth: eightBit ? 8 : 16, inputHasAlpha: true,
+    colorType,
+    inputColorType: 6,
+    bitDepth: eightBit ? 8 : 16,
+    inputHasAlpha: true,
   });
   return new Uint8Array(bytes);
 }

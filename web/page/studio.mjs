@@ -9,9 +9,9 @@ const $ = (selector) => document.querySelector(selector);
 
 const state = {
   painter: null,
-  depthName: null,  // the file the depth map came from; null for the demo scene
-  pattern: null,  // {name, picture} of the key strip's tile
-  stereogram: null,  // the last picture rendered
+  depthName: null, // the file the depth map came from; null for the demo scene
+  pattern: null, // {name, picture} of the key strip's tile
+  stereogram: null, // the last picture rendered
   revealed: null,
   renders: 0,
 };
@@ -84,7 +84,11 @@ async function renderLoop() {
     const depth = state.painter.snapshot();
     const pattern = state.pattern ? state.pattern.picture : null;
     try {
-      const { result, ms } = await worker.call('render', [depth, options, pattern], [depth.pixels.buffer]);
+      const { result, ms } = await worker.call(
+        'render',
+        [depth, options, pattern],
+        [depth.pixels.buffer],
+      );
       state.stereogram = result;
       drawPicture($('#stereogram'), result);
       showResolved($('#options'), result.plan);
@@ -115,12 +119,18 @@ async function showCommandLine(options) {
 function drawPicture(canvas, picture) {
   canvas.width = picture.width;
   canvas.height = picture.height;
-  canvas.getContext('2d').putImageData(new ImageData(picture.pixels, picture.width, picture.height), 0, 0);
+  canvas
+    .getContext('2d')
+    .putImageData(new ImageData(picture.pixels, picture.width, picture.height), 0, 0);
 }
 
 function drawDepth() {
   const painter = state.painter;
-  drawPicture($('#depth'), { width: painter.width, height: painter.height, pixels: painter.greyImage() });
+  drawPicture($('#depth'), {
+    width: painter.width,
+    height: painter.height,
+    pixels: painter.greyImage(),
+  });
 }
 
 function useDepth(picture, depthName, edited = false) {
@@ -171,8 +181,11 @@ async function revealNow() {
   const source = state.revealed.source;
   const stereogram = { ...source, pixels: source.pixels.slice() };
   try {
-    const { result } = await worker.call('reveal', [stereogram, optionsIn($('#reveal-options'))],
-                                         [stereogram.pixels.buffer]);
+    const { result } = await worker.call(
+      'reveal',
+      [stereogram, optionsIn($('#reveal-options'))],
+      [stereogram.pixels.buffer],
+    );
     state.revealed.depth = result;
     drawPicture($('#revealed'), result);
     $('#use-revealed').disabled = false;
@@ -210,8 +223,10 @@ function brush() {
 function pictureCoordinates(event) {
   const canvas = $('#depth');
   const box = canvas.getBoundingClientRect();
-  return [((event.clientX - box.left) * canvas.width) / box.width,
-          ((event.clientY - box.top) * canvas.height) / box.height];
+  return [
+    ((event.clientX - box.left) * canvas.width) / box.width,
+    ((event.clientY - box.top) * canvas.height) / box.height,
+  ];
 }
 
 function stampText(x, y) {

@@ -16,7 +16,8 @@ export class WorkerClient {
       }
     };
     this.worker.onerror = (event) => {
-      for (const call of this.pending.values()) call.reject(new Error(event.message || 'the worker failed'));
+      for (const call of this.pending.values())
+        call.reject(new Error(event.message || 'the worker failed'));
       this.pending.clear();
     };
   }

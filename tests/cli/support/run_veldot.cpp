@@ -24,13 +24,18 @@ std::string slurp(const std::filesystem::path& file) {
 
 RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory,
                     const std::function<void()>& inChild) {
+  return runProgram(VELDOT_CLI_PATH, args, directory, inChild);
+}
+
+RunResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& directory, const std::function<void()>& inChild) {
   const std::filesystem::path outFile =
       std::filesystem::temp_directory_path() / ("veldot-out-" + std::to_string(::getpid()));
   const std::filesystem::path errFile =
       std::filesystem::temp_directory_path() / ("veldot-err-" + std::to_string(::getpid()));
   std::vector<char*> argv;
-  std::string program = VELDOT_CLI_PATH;
-  argv.push_back(program.data());
+  std::string programPath = program.string();
+  argv.push_back(programPath.data());
   std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);

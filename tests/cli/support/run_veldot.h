@@ -22,6 +22,11 @@ struct RunResult {
 RunResult runVeldot(const std::vector<std::string>& args, const std::filesystem::path& directory,
                     const std::function<void()>& inChild = {});
 
+// As runVeldot, with the executable at program (a copy of the built one, say).
+RunResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& directory,
+                     const std::function<void()>& inChild = {});
+
 // For runVeldot's inChild: bytes become the executable's standard input through a pipe, as from
 // another program (nothing to seek back to), fed by a process of its own.
 std::function<void()> standardInputOf(const std::vector<uint8_t>& bytes);
