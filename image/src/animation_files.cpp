@@ -125,7 +125,10 @@ class FrameDirectory final : public AnimationFile {
   }
   void begin(int, int) override {}
   EncodedFrame encode(const host::Picture& frame) const override {
-    return EncodedFrame{withStereogramNote(encodePng(frame)), true};
+    // On one thread: frames are encoded by workers that keep every core busy already.
+    PngWriteOptions options;
+    options.threads = 1;
+    return EncodedFrame{withStereogramNote(encodePng(frame, options)), true};
   }
   void add(const EncodedFrame& frame) override {
     char name[32];

@@ -32,20 +32,39 @@ int paletteDepthFor(std::size_t count) {
 }  // namespace
 
 void PngColours::add(const uint32_t* pixels, std::size_t count) {
-  for (std::size_t i = 0; i < count && !many_; ++i) {
-    const uint32_t colour = pixels[i] & kRgbMask;
-    ColourSlots::Slot& slot = met_[colour];
-    if (slot.colour == colour) continue;
-    slot.colour = colour;
-    const auto place = std::lower_bound(colours_.begin(), colours_.end(), colour);
-    if (place != colours_.end() && *place == colour) continue;
-    if (colours_.size() == 256) {
-      many_ = true;
-      colours_.clear();
-      return;
+  // A picture's pixels are nearly all colours met long before: blocks of them are checked
+  // against the table with one branch, not one a pixel.
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  while (i < count && !many_) {
+    const std::size_t end = std::min(count, i + kBlock);
+    if (end - i == kBlock) {
+      uint32_t missing = 0;
+      for (std::size_t k = i; k < end; ++k) {
+        const uint32_t colour = pixels[k] & kRgbMask;
+        missing |= met_[colour].colour ^ colour;
+      }
+      if (missing == 0) {
+        i = end;
+        continue;
+      }
     }
-    colours_.insert(place, colour);
+    for (; i < end && !many_; ++i) addOne(pixels[i] & kRgbMask);
   }
+}
+
+void PngColours::addOne(uint32_t colour) {
+  ColourSlots::Slot& slot = met_[colour];
+  if (slot.colour == colour) return;
+  slot.colour = colour;
+  const auto place = std::lower_bound(colours_.begin(), colours_.end(), colour);
+  if (place != colours_.end() && *place == colour) return;
+  if (colours_.size() == 256) {
+    many_ = true;
+    colours_.clear();
+    return;
+  }
+  colours_.insert(place, colour);
 }
 
 void PngColours::assign(const std::vector<uint32_t>& colours, bool many) {

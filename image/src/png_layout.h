@@ -33,6 +33,8 @@ class PngColours {
   const std::vector<uint32_t>& ascending() const { return colours_; }
 
  private:
+  void addOne(uint32_t colour);
+
   std::vector<uint32_t> colours_;
   ColourSlots met_;  // colours known to be in the list
   bool many_ = false;

@@ -1,204 +1,86 @@
-// libpng reports errors by longjmp: the function that arms setjmp allocates nothing and changes
-// no C++ object of its own frame afterwards, and whatever the output callback or the row source
-// throws is caught and carried across libpng's frames as a libpng error, then thrown again.
+// A PNG file written chunk by chunk: the header, the palette, the image data as PieceDeflate
+// compresses it (a chunk a piece), the end.
 #include "png_writer.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "colour_slots.h"
+#include "png_deflate.h"
+#include "png_filters.h"
 #include "png_layout.h"
+#include "png_row_packing.h"
 
 namespace veldot::image {
 
 namespace {
 
-// What libpng's callbacks and the encoding loop share: the first failure of the sink or of the row
-// source, carried across libpng's frames and thrown again once they are left.
-struct Failure {
-  std::exception_ptr thrown;
-};
-
-struct Output {
-  PngByteSink* sink;
-  Failure* failure;
-};
-
-void onError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void onWarning(png_structp, png_const_charp) {}
+// Writes the chunk of type (four letters) and data to sink: length, type, data, CRC.
+void writeChunk(PngByteSink& sink, const char* type, const uint8_t* data, std::size_t count) {
+  std::vector<uint8_t> head;
+  appendBigEndian(head, static_cast<uint32_t>(count));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(crc32(0L, Z_NULL, 0), head.data() + 4, 4);
+  if (count > 0) crc = crc32_z(crc, data, count);
+  sink.write(head.data(), head.size());
+  if (count > 0) sink.write(data, count);
+  std::vector<uint8_t> tail;
+  appendBigEndian(tail, static_cast<uint32_t>(crc));
+  sink.write(tail.data(), tail.size());
+}
 
-void writeToSink(png_structp png, png_bytep data, std::size_t count) {
-  auto* output = static_cast<Output*>(png_get_io_ptr(png));
-  bool failed = false;
-  try {
-    output->sink->write(data, count);
-  } catch (...) {
-    output->failure->thrown = std::current_exception();
-    failed = true;
+// Each piece of the compressed image data as an IDAT chunk of its own.
+class ImageDataChunks final : public PngByteSink {
+ public:
+  explicit ImageDataChunks(PngByteSink& sink) : sink_(sink) {}
+  void write(const uint8_t* bytes, std::size_t count) override {
+    writeChunk(sink_, "IDAT", bytes, count);
   }
-  // Only once the handler is left: jumping out of it would never release what it caught.
-  if (failed) png_error(png, "output failed");
-}
 
-void flushSink(png_structp) {}
+ private:
+  PngByteSink& sink_;
+};
 
-int libpngColourType(PngColourType type) {
+uint8_t colourTypeByte(PngColourType type) {
   switch (type) {
     case PngColourType::kGrey:
-      return PNG_COLOR_TYPE_GRAY;
+      return 0;
     case PngColourType::kPalette:
-      return PNG_COLOR_TYPE_PALETTE;
+      return 3;
     case PngColourType::kRgb:
       break;
   }
-  return PNG_COLOR_TYPE_RGB;
+  return 2;
 }
 
-// Packs a row of width pixels into out as the layout stores it: samples of bitDepth bits, most
-// significant first, or three bytes per pixel for RGB. samples keeps the samples of the colours
-// met so far.
-void packRow(const uint32_t* pixels, int width, const PngLayout& layout, ColourSlots& samples,
-             uint8_t* out) {
-  if (layout.type == PngColourType::kRgb) {
-    for (int x = 0; x < width; ++x) {
-      *out++ = static_cast<uint8_t>(redOf(pixels[x]));
-      *out++ = static_cast<uint8_t>(greenOf(pixels[x]));
-      *out++ = static_cast<uint8_t>(blueOf(pixels[x]));
-    }
-    return;
+void writeHeader(int width, int height, const PngLayout& layout, PngByteSink& sink) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  sink.write(kSignature, sizeof kSignature);
+  std::vector<uint8_t> header;
+  appendBigEndian(header, static_cast<uint32_t>(width));
+  appendBigEndian(header, static_cast<uint32_t>(height));
+  // Bit depth, colour type, deflate, adaptive filtering, no interlace.
+  header.insert(header.end(),
+                {static_cast<uint8_t>(layout.bitDepth), colourTypeByte(layout.type), 0, 0, 0});
+  writeChunk(sink, "IHDR", header.data(), header.size());
+  if (layout.type != PngColourType::kPalette) return;
+  std::vector<uint8_t> palette;
+  for (uint32_t colour : layout.palette) {
+    palette.insert(palette.end(),
+                   {static_cast<uint8_t>(redOf(colour)), static_cast<uint8_t>(greenOf(colour)),
+                    static_cast<uint8_t>(blueOf(colour))});
   }
-  const int depth = layout.bitDepth;
-  unsigned accumulator = 0;
-  int filled = 0;
-  for (int x = 0; x < width; ++x) {
-    const uint32_t colour = pixels[x] & 0x00FFFFFFu;
-    ColourSlots::Slot& slot = samples[colour];
-    if (slot.colour != colour) slot = ColourSlots::Slot{colour, pngSampleOf(colour, layout)};
-    accumulator = accumulator << depth | slot.value;
-    filled += depth;
-    if (filled == 8) {
-      *out++ = static_cast<uint8_t>(accumulator);
-      accumulator = 0;
-      filled = 0;
-    }
-  }
-  if (filled > 0) *out = static_cast<uint8_t>(accumulator << (8 - filled));
+  writeChunk(sink, "PLTE", palette.data(), palette.size());
 }
-
-struct Encoding {
-  int width;
-  int height;
-  const PngEncoding* settings;
-  const png_color* palette;
-  PngRowSource* rows;
-  uint8_t* row;
-  ColourSlots* samples;
-  std::vector<uint32_t>* placeSamples;
-  Failure* failure;
-};
-
-// Packs a row given as places in a table of colours, as packRow packs pixels. samples holds the
-// samples of the table's entries met so far.
-void packPlaces(const PngRowSource::Row& source, int width, const PngLayout& layout,
-                std::vector<uint32_t>& samples, uint8_t* out) {
-  for (std::size_t i = samples.size(); i < source.colourCount; ++i) {
-    samples.push_back(pngSampleOf(source.colours[i], layout));
-  }
-  const uint8_t* places = source.places;
-  if (layout.type == PngColourType::kRgb) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t colour = source.colours[places[x]];
-      *out++ = static_cast<uint8_t>(redOf(colour));
-      *out++ = static_cast<uint8_t>(greenOf(colour));
-      *out++ = static_cast<uint8_t>(blueOf(colour));
-    }
-    return;
-  }
-  const int depth = layout.bitDepth;
-  const int perByte = 8 / depth;
-  int x = 0;
-  for (; x + perByte <= width; x += perByte) {
-    unsigned byte = 0;
-    for (int i = 0; i < perByte; ++i) byte = byte << depth | samples[places[x + i]];
-    *out++ = static_cast<uint8_t>(byte);
-  }
-  if (x < width) {
-    unsigned byte = 0;
-    int filled = 0;
-    for (; x < width; ++x, filled += depth) byte = byte << depth | samples[places[x]];
-    *out = static_cast<uint8_t>(byte << (8 - filled));
-  }
-}
-
-// The next row from the source, or one with neither form when it threw (kept in failure).
-PngRowSource::Row fetchRow(const Encoding* job) {
-  try {
-    return job->rows->nextRowInAnyForm();
-  } catch (...) {
-    job->failure->thrown = std::current_exception();
-    return PngRowSource::Row{};
-  }
-}
-
-bool encode(png_structp png, png_infop info, const Encoding* job) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const PngLayout& layout = job->settings->layout;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job->width),
-               static_cast<png_uint_32>(job->height), layout.bitDepth,
-               libpngColourType(layout.type), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (layout.type == PngColourType::kPalette) {
-    png_set_PLTE(png, info, job->palette, static_cast<int>(layout.palette.size()));
-  }
-  png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 job->settings->filter ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
-  png_set_compression_level(png, job->settings->level);
-  png_write_info(png, info);
-  for (int y = 0; y < job->height; ++y) {
-    const PngRowSource::Row row = fetchRow(job);
-    if (row.pixels != nullptr) {
-      packRow(row.pixels, job->width, layout, *job->samples, job->row);
-    } else if (row.places != nullptr) {
-      packPlaces(row, job->width, layout, *job->placeSamples, job->row);
-    } else {
-      png_error(png, "no row");
-    }
-    png_write_row(png, job->row);
-  }
-  png_write_end(png, info);
-  return true;
-}
-
-class WriteStruct {
- public:
-  WriteStruct() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (png_ != nullptr) info_ = png_create_info_struct(png_);
-  }
-  WriteStruct(const WriteStruct&) = delete;
-  WriteStruct& operator=(const WriteStruct&) = delete;
-  ~WriteStruct() { png_destroy_write_struct(&png_, info_ != nullptr ? &info_ : nullptr); }
-  bool ok() const { return info_ != nullptr; }
-  png_structp png() const { return png_; }
-  png_infop info() const { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
-
-}  // namespace
-
-namespace {
 
 // Bytes gathered in memory.
 class ByteVectorSink final : public PngByteSink {
@@ -234,30 +116,33 @@ bool filtersPay(const Picture& band, const PngLayout& layout, int level) {
 void encodePngRows(int width, int height, const PngEncoding& encoding, PngRowSource& rows,
                    PngByteSink& sink) {
   const PngLayout& layout = encoding.layout;
-  std::vector<png_color> palette;
-  for (uint32_t colour : layout.palette) {
-    palette.push_back(png_color{static_cast<png_byte>(redOf(colour)),
-                                static_cast<png_byte>(greenOf(colour)),
-                                static_cast<png_byte>(blueOf(colour))});
-  }
-  const int samplesPerPixel = layout.type == PngColourType::kRgb ? 3 : 1;
-  std::vector<uint8_t> row(
-      (static_cast<std::size_t>(width) * samplesPerPixel * layout.bitDepth + 7) / 8);
+  const std::size_t pixelBytes = layout.type == PngColourType::kRgb ? 3 : 1;
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(width) * pixelBytes * layout.bitDepth + 7) / 8;
+  // The row after its filter's type byte: 0, no filter, unless filtered.
+  std::vector<uint8_t> row(rowBytes + 1, 0);
+  std::optional<PngRowFilter> filter;
+  if (encoding.filter) filter.emplace(rowBytes, layout.bitDepth == 8 ? pixelBytes : 1);
 
-  WriteStruct writer;
-  if (!writer.ok()) throw std::bad_alloc();
-  Failure failure;
-  Output output{&sink, &failure};
-  png_set_write_fn(writer.png(), &output, writeToSink, flushSink);
+  writeHeader(width, height, layout, sink);
+  ImageDataChunks chunks(sink);
+  PieceDeflate deflate((rowBytes + 1) * static_cast<std::size_t>(height), encoding.level, chunks,
+                       encoding.pieceBytes, encoding.threads);
   ColourSlots samples;
   std::vector<uint32_t> placeSamples;
-  const Encoding job{width,      height,   &encoding,     palette.data(), &rows,
-                     row.data(), &samples, &placeSamples, &failure};
-  if (!encode(writer.png(), writer.info(), &job)) {
-    if (failure.thrown) std::rethrow_exception(failure.thrown);
-    throw std::logic_error("libpng refused a " + std::to_string(width) + "x" +
-                           std::to_string(height) + " picture");
+  for (int y = 0; y < height; ++y) {
+    const PngRowSource::Row source = rows.nextRowInAnyForm();
+    if (source.pixels != nullptr) {
+      packRow(source.pixels, width, layout, samples, row.data() + 1);
+    } else if (source.places != nullptr) {
+      packPlaces(source, width, layout, placeSamples, row.data() + 1);
+    } else {
+      throw std::logic_error("a row source gave no row");
+    }
+    deflate.add(filter ? filter->filter(row.data() + 1) : row.data(), rowBytes + 1);
   }
+  deflate.finish();
+  writeChunk(sink, "IEND", nullptr, 0);
 }
 
 TrialRows pngTrialRows(int height) {
@@ -269,12 +154,15 @@ PngEncoding choosePngEncoding(PngLayout layout, const Picture& trialRows,
                               const PngWriteOptions& options) {
   // Palette and sub-byte rows are never filtered: filters gain nothing on them.
   const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
-  if (!deep) return PngEncoding{std::move(layout), options.compressionLevel, false};
+  if (!deep) {
+    return PngEncoding{std::move(layout), options.compressionLevel, false, kPngDeflatePieceBytes,
+                       options.threads};
+  }
   const bool filter = options.tryFilters
                           ? filtersPay(trialRows, layout, options.deepCompressionLevel)
                           : options.filterRows;
   const int level = filter ? options.filteredCompressionLevel : options.deepCompressionLevel;
-  return PngEncoding{std::move(layout), level, filter};
+  return PngEncoding{std::move(layout), level, filter, kPngDeflatePieceBytes, options.threads};
 }
 
 PngEncoding choosePngEncoding(const Picture& picture, const PngWriteOptions& options) {

@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "picture_types.h"
+#include "png_deflate.h"
 #include "png_layout.h"
 
 namespace veldot::image {
 
 // zlib and filter settings. A stereogram repeats itself every strip width, and zlib finds those
-// repeats itself. Level 4 is the first with lazy matching: on 2120 x 1250 stereograms (1-bit,
-// 4-bit palette) it came within 3% of level 6 in size in 1 to 30% less time, and 2 to 19%
-// smaller than level 3. Rows of 8-bit samples (grey and RGB: colour dots, textured and
+// repeats itself. Level 4 is the first with lazy matching, and where the size levels off: on
+// stereograms of a bevelled text depth map, 1620 x 1000 in 4-bit palette rows, level 3 made the
+// file 6% larger and level 6 0.5% smaller in 40% more time; 6120 x 4000 in 4-bit grey, level 3
+// 23% larger, level 6 0.1% smaller in 25% more time; in 1-bit rows level 3 4 to 17% larger, and
+// levels 5 to 9 no smaller. Filters only make such rows larger (4-bit: by 37%, 1-bit: by 4%) in
+// twice the time. Rows of 8-bit samples (grey and RGB: colour dots, textured and
 // oversampled stereograms) differ, and whether row filters pay depends on the picture: on a
 // textured stereogram with smooth tiles adaptive filtering halved the file, on random colour
 // dots it made it 20% larger and three times slower. So those rows are filtered when a trial
@@ -27,6 +31,7 @@ struct PngWriteOptions {
   int deepCompressionLevel = 3;      // zlib 0..9, for those rows unfiltered
   bool tryFilters = true;            // ...unless a trial decides: filtered when that is smaller
   int filteredCompressionLevel = 6;  // zlib 0..9, for those rows filtered
+  int threads = 0;                   // the most threads that compress (see PngEncoding)
 };
 
 // Where an encoder's bytes go, as they come. write may throw; the encoder passes it on.
@@ -56,11 +61,15 @@ class PngRowSource {
   virtual Row nextRowInAnyForm() { return Row{nextRow()}; }
 };
 
-// How a picture is encoded: its layout, the zlib level, and whether 8-bit rows are filtered.
+// How a picture is encoded: its layout, the zlib level, whether 8-bit rows are filtered, and
+// the pieces its image data is compressed in (see PieceDeflate). The bytes depend on all of
+// these but threads.
 struct PngEncoding {
   PngLayout layout;
   int level = 4;
   bool filter = false;
+  std::size_t pieceBytes = kPngDeflatePieceBytes;
+  int threads = 0;  // the most threads that compress pieces; 0: as many as pay
 };
 
 // Which rows of a picture of height rows the trial of filters looks at: a band from the middle

@@ -61,26 +61,14 @@ void RowSpill::write(const uint32_t* rows, int count) {
     const uint32_t* row = rows + y * width;
     uint8_t* start = out;
     *out++ = kIndexed;
-    std::size_t x = 0;
-    for (; x < width; ++x) {
-      const uint32_t colour = row[x] & 0x00FFFFFFu;
-      ColourSlots::Slot& slot = recent_[colour];
-      if (slot.colour != colour) {
-        auto found = indexOf_.find(colour);
-        if (found == indexOf_.end()) {
-          if (colourCount_ == colours_.size()) break;
-          found = indexOf_.emplace(colour, static_cast<uint8_t>(colourCount_)).first;
-          colours_[colourCount_++] = colour;
-        }
-        slot = ColourSlots::Slot{colour, found->second};
-      }
-      *out++ = static_cast<uint8_t>(slot.value);
+    if (placesOf(row, out) == width) {
+      out += width;
+      continue;
     }
-    if (x == width) continue;
     manyColours_ = true;
     out = start;
     *out++ = kRgb;
-    for (x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width; ++x) {
       *out++ = static_cast<uint8_t>(row[x]);
       *out++ = static_cast<uint8_t>(row[x] >> 8);
       *out++ = static_cast<uint8_t>(row[x] >> 16);
@@ -89,6 +77,45 @@ void RowSpill::write(const uint32_t* rows, int count) {
   const auto length = static_cast<std::size_t>(out - bytes_.data());
   writeBytes(bytes_.data(), length);
   bytesKept_ += length;
+}
+
+std::size_t RowSpill::placesOf(const uint32_t* row, uint8_t* out) {
+  const auto width = static_cast<std::size_t>(width_);
+  // Nearly every pixel's colour is in the table of places looked up lately: blocks of pixels
+  // are checked with one branch, not one a pixel, and done again one by one when it fails.
+  constexpr std::size_t kBlock = 16;
+  std::size_t x = 0;
+  while (x < width) {
+    const std::size_t end = std::min(width, x + kBlock);
+    if (end - x == kBlock) {
+      uint32_t missing = 0;
+      for (std::size_t k = x; k < end; ++k) {
+        const uint32_t colour = row[k] & 0x00FFFFFFu;
+        const ColourSlots::Slot& slot = recent_[colour];
+        missing |= slot.colour ^ colour;
+        out[k] = static_cast<uint8_t>(slot.value);
+      }
+      if (missing == 0) {
+        x = end;
+        continue;
+      }
+    }
+    for (; x < end; ++x) {
+      const uint32_t colour = row[x] & 0x00FFFFFFu;
+      ColourSlots::Slot& slot = recent_[colour];
+      if (slot.colour != colour) {
+        auto found = indexOf_.find(colour);
+        if (found == indexOf_.end()) {
+          if (colourCount_ == colours_.size()) return x;
+          found = indexOf_.emplace(colour, static_cast<uint8_t>(colourCount_)).first;
+          colours_[colourCount_++] = colour;
+        }
+        slot = ColourSlots::Slot{colour, found->second};
+      }
+      out[x] = static_cast<uint8_t>(slot.value);
+    }
+  }
+  return width;
 }
 
 void RowSpill::writeBytes(const uint8_t* bytes, std::size_t count) {

@@ -65,6 +65,9 @@ class RowSpill {
   };
 
  private:
+  // Writes the places of row's pixels to out, up to the first pixel whose colour would be the
+  // 257th met; returns how many.
+  std::size_t placesOf(const uint32_t* row, uint8_t* out);
   void writeBytes(const uint8_t* bytes, std::size_t count);
   [[noreturn]] void fail(const char* what, int error) const;
 
