@@ -3,15 +3,20 @@
 //
 //   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
-//   veldot_picture_stats table [--scene NAME] [render options]   every renderer, K = 1 and default
-//                                                         (--hidden-surface for doit2 alone)
+//   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
+//                                   every renderer, K = 1 and the default factor or the one given
+//                                   (--hidden-surface for doit2 alone)
 //   veldot_picture_stats shapes [--scene NAME] [render options]  the same pictures: edge shifts of
 //                                                         wide and thin shapes, thin shapes'
 //                                                         holes behind the far plane, ghosts
-//   veldot_picture_stats ramp                             ramp smoothness through reveal, by K
+//   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
+//
+// --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
+// window shaping, --save DIR keeps the pictures table and shapes render.
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
 // --levels, --oversample, --view, --invert; measure needs those the stereogram was made with.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,12 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "band_renderer.h"
 #include "picture_measures.h"
 #include "shape_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "window_shaping.h"
 
 namespace veldot::bench {
 
@@ -34,6 +41,12 @@ namespace {
 // window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
 // versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
+// --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
+std::optional<std::string> rendererList;
+// --seeds N: ramp averages over the library's strip and N - 1 strips drawn from seeds.
+int rampSeeds = 1;
+// --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
+std::optional<std::string> saveDirectory;
 
 host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::size_t from,
                                      std::string* scene) {
@@ -66,6 +79,12 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
       *scene = value;
     else if (flag == "--shaping")
       shapingList = value;
+    else if (flag == "--renderers")
+      rendererList = "," + value + ",";
+    else if (flag == "--seeds")
+      rampSeeds = std::max(1, std::stoi(value));
+    else if (flag == "--save")
+      saveDirectory = value;
     else
       throw std::invalid_argument("unknown option " + flag);
   }
@@ -96,6 +115,40 @@ void printFigures(const std::string& scene, const std::string& picture, const Le
       100 * decode.restFaithful);
 }
 
+// The window shaping --shaping lists, for plan's renderer.
+host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
+  host::WindowShaping shaping;
+  // Hidden-surface levels mean something to doit2 alone.
+  shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
+                         plan.settings.renderer == host::Renderer::kDoit2;
+  // The margin, as in the command, only where the renderer needs one.
+  shaping.leftMargin =
+      shapingList->find("margin") != std::string::npos && host::leftMarginWidth(plan.settings) > 0;
+  shaping.dotPhase = shapingList->find("phase") != std::string::npos;
+  shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
+  return shaping;
+}
+
+// plan's stereogram of depth, through the command's own call or, with --shaping, the band
+// renderer with the listed shaping; with a dotSeed, the strip's dots drawn from it.
+host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
+                     std::optional<uint64_t> dotSeed = std::nullopt) {
+  if (!shapingList && !dotSeed) return host::renderStereogram(plan, depth);
+  const host::WindowShaping shaping =
+      shapingList ? listedShaping(plan)
+                  : host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
+  const host::KeyStrip key{plan.dots, std::nullopt};
+  host::BandRenderer renderer(plan.settings, key, depth.width, depth.height, plan.invert,
+                              plan.oversample, shaping, dotSeed);
+  host::Picture picture(renderer.width(), depth.height);
+  for (int top = 0; top < depth.height; top += renderer.bandHeight()) {
+    const int rows = std::min(renderer.bandHeight(), depth.height - top);
+    renderer.render(top, rows, &depth.pixels[static_cast<std::size_t>(top) * depth.width],
+                    &picture.pixels[static_cast<std::size_t>(top) * picture.width]);
+  }
+  return picture;
+}
+
 struct Rendered {
   host::StereogramPlan plan;
   host::Picture picture;
@@ -106,20 +159,15 @@ Rendered renderScene(const std::string& scene, const host::Image& depth,
                      const host::StereogramOptions& options) {
   Rendered made{
       host::planStereogram(options, depth.width, depth.height, std::nullopt, scene), {}, {}};
-  const host::StereogramPlan& plan = made.plan;
-  made.name = describe(plan);
-  if (shapingList) {
-    host::WindowShaping shaping;
-    shaping.hideSurfaces = shapingList->find("hidden") != std::string::npos &&
-                           plan.settings.renderer == host::Renderer::kDoit2;
-    shaping.leftMargin = shapingList->find("margin") != std::string::npos;
-    shaping.dotPhase = shapingList->find("phase") != std::string::npos;
-    shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
-    made.picture = host::renderStereogram(depth, plan.settings, host::KeyStrip{plan.dots, {}},
-                                          plan.invert, plan.oversample, shaping);
-    made.name += " " + *shapingList;
-  } else {
-    made.picture = host::renderStereogram(plan, depth);
+  made.picture = render(made.plan, depth);
+  made.name = describe(made.plan);
+  if (shapingList) made.name += " " + *shapingList;
+  if (saveDirectory) {
+    std::string file = scene + "-" + made.name;
+    for (char& c : file) {
+      if (c == ' ' || c == ',' || c == '=') c = '_';
+    }
+    image::writePng(*saveDirectory + "/" + file + ".png", made.picture);
   }
   return made;
 }
@@ -158,6 +206,9 @@ void everyRenderer(const std::vector<std::string>& args,
   for (const TestScene& scene : testScenes()) {
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+      if (rendererList &&
+          rendererList->find("," + std::string(renderer) + ",") == std::string::npos)
+        continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
         if (std::strlen(renderer) == 1)
@@ -166,9 +217,10 @@ void everyRenderer(const std::vector<std::string>& args,
           options.renderer = renderer;
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
+        // The second row: the default factor, or the one given.
         if (plain)
           options.oversample = "1";
-        else if (given.oversample)
+        else if (given.oversample == "1")
           continue;
         one(scene.name, scene.depth, options);
       }
@@ -216,7 +268,7 @@ int scenes(const std::vector<std::string>& args) {
 
 // The README's ramp: nearness rising evenly down a 240 x 120 picture, strip 40, revealed; the
 // RMS deviation, in grey values, of each row's mean from the straight line fitted to them.
-double rampDeviation(const host::StereogramOptions& options) {
+double rampDeviation(const host::StereogramOptions& options, std::optional<uint64_t> dotSeed) {
   host::Image depth(240, 120);
   for (int y = 0; y < depth.height; ++y) {
     const auto value = static_cast<uint16_t>(std::lround((y + 0.5) / depth.height * 65535));
@@ -224,7 +276,7 @@ double rampDeviation(const host::StereogramOptions& options) {
   }
   const host::StereogramPlan plan =
       host::planStereogram(options, depth.width, depth.height, std::nullopt, "ramp");
-  const host::Picture picture = host::renderStereogram(plan, depth);
+  const host::Picture picture = render(plan, depth, dotSeed);
   host::Image stereogram(picture.width, picture.height);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     const uint32_t c = picture.pixels[i];
@@ -278,7 +330,11 @@ int ramp(const std::vector<std::string>& args) {
         options.renderer = renderer;
       options.oversample = std::to_string(factor);
       try {
-        std::printf(" %6.2f", rampDeviation(options));
+        double sum = 0;
+        for (int seed = 0; seed < rampSeeds; ++seed) {
+          sum += rampDeviation(options, seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
+        }
+        std::printf(" %6.2f", sum / rampSeeds);
       } catch (const host::Error&) {
         std::printf(" %6s", "-");
       }

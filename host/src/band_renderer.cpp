@@ -86,7 +86,8 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     }
     uint32_t* out = &window.at(0, y);
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
-    if (shaping_.scatteredDots) {
+    // A pattern's tile would be warped by the scatter: it keeps the turn.
+    if (shaping_.scatteredDots && !key_.pattern) {
       paintScatteredStripRow(stripRow, strip, factor_, top + y, out);
       out += wideStrip;
     } else {

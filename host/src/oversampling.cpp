@@ -58,6 +58,10 @@ int bestOversample(const RenderSettings& settings, int depthWidth) {
   return best;
 }
 
+int defaultOversample(const RenderSettings& settings, int depthWidth) {
+  return settings.renderer == Renderer::kRdsgen ? 1 : bestOversample(settings, depthWidth);
+}
+
 void checkOversample(const RenderSettings& settings, int depthWidth, int factor) {
   const int largest = largestOversample(settings, depthWidth);
   if (factor <= largest) return;

@@ -28,6 +28,12 @@ int largestOversample(const RenderSettings& settings, int depthWidth);
 // rdsgen methods 2 and 3, whose level products are bounded, it is often 1 or 2.
 int bestOversample(const RenderSettings& settings, int depthWidth);
 
+// The factor the command takes when none is given: bestOversample for doit and doit2, 1 for
+// rdsgen. Above 1 rdsgen's pictures still let one eye tell raised surfaces from the far plane on
+// some scenes (a curved scene's raised areas show more blended pixels and fewer equal
+// neighbours), where at 1 they do not: finer depth is not worth the secret.
+int defaultOversample(const RenderSettings& settings, int depthWidth);
+
 // Throws a usage Error when factor is above largestOversample, saying why and what would do.
 void checkOversample(const RenderSettings& settings, int depthWidth, int factor);
 

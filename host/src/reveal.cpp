@@ -68,7 +68,7 @@ Picture revealDepth(const Image& image, const RevealOptions& options, const std:
   const RenderSettings settings = completeSettings(given, depthWidth);
   checkRenderSettings(settings);
   if (parsed.oversample) checkOversample(settings, depthWidth, *parsed.oversample);
-  const int factor = parsed.oversample.value_or(bestOversample(settings, depthWidth));
+  const int factor = parsed.oversample.value_or(defaultOversample(settings, depthWidth));
   return revealDepth(stereogram, settings, factor, parsed.view);
 }
 

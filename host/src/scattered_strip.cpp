@@ -9,9 +9,32 @@ namespace veldot::host {
 
 namespace {
 
-// Below 1, so the zoom never turns back and every wide column advances through the strip.
-constexpr double kZoomDepth = 0.95;
+// The zoom's local rate runs between 1 - kZoomDepth and 1 + kZoomDepth dots per dot width: dots
+// from about 0.6 to 3 times their plain width, the range a curved surface stretches them over.
+constexpr double kZoomDepth = 0.7;
 constexpr int kZoomPeriods = 3;
+// Rows over which the zoom's phase drifts from one random value to the next: a curved surface
+// stretches the dots of neighbouring rows alike, and so must the far plane. Oversampled, the
+// longer drift measured closer to the slopes' own; at K = 1 the shorter one, which leaves small
+// pictures' flat surfaces alike.
+int driftRows(int factor) {
+  return factor > 1 ? 16 : 8;
+}
+
+double randomAngle(uint32_t mixed) {
+  return (mixed >> 8) * (2 * std::numbers::pi / 16777216.0);
+}
+
+// The zoom's phase on row y: a random angle every drift rows, eased from one to the next.
+double zoomPhase(int y, int drift) {
+  const int cell = y / drift;
+  const double t = static_cast<double>(y % drift) / drift;
+  const double eased = t * t * (3 - 2 * t);
+  auto at = [](int c) {
+    return randomAngle(fixedMix(static_cast<uint32_t>(c) * 0x9E3779B9u + 101u));
+  };
+  return at(cell) + (at(cell + 1) - at(cell)) * eased;
+}
 
 }  // namespace
 
@@ -19,11 +42,14 @@ void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int
   const int wide = strip * factor;
   const uint32_t seed = fixedMix(static_cast<uint32_t>(y) * 0x9E3779B9u + 7u);
   const double frequency = 2 * std::numbers::pi * kZoomPeriods / wide;
-  const double phase = (seed >> 8) * (2 * std::numbers::pi / 16777216.0);
-  // Dot i starts at wide column i * factor + its own offset 0 .. factor - 1.
+  const double phase = zoomPhase(y, driftRows(factor));
+  // Dot i starts at wide column i * factor plus its own offset of 0 .. 2 * factor - 1, so a dot
+  // may end up to twice its width or be covered by its neighbours, as where a slope drops or
+  // repeats columns.
+  const auto spread = static_cast<uint32_t>(2 * factor);
   auto start = [&](int i) {
-    return i * factor + static_cast<int>(fixedMix(seed ^ (static_cast<uint32_t>(i) * 0x27D4EB2Fu)) %
-                                         static_cast<uint32_t>(factor));
+    return i * factor +
+           static_cast<int>(fixedMix(seed ^ (static_cast<uint32_t>(i) * 0x27D4EB2Fu)) % spread);
   };
   for (int x = 0; x < wide; ++x) {
     const auto zoomed =

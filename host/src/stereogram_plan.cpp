@@ -71,7 +71,7 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
   if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
-  plan.oversample = parsed.oversample.value_or(bestOversample(plan.settings, depthWidth));
+  plan.oversample = parsed.oversample.value_or(defaultOversample(plan.settings, depthWidth));
   plan.view = parsed.view;
   plan.hiddenSurface = parsed.hiddenSurface && plan.settings.renderer == Renderer::kDoit2;
   // Cross-eyed viewing sees depth inside out: its stereogram is that of the inverted depth.

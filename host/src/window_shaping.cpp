@@ -11,6 +11,7 @@ WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hi
   shaping.hideSurfaces = hideSurfaces && settings.renderer == Renderer::kDoit2;
   shaping.leftMargin = leftMarginWidth(settings) > 0;
   shaping.dotPhase = oversample > 1;
+  shaping.scatteredDots = true;
   return shaping;
 }
 

@@ -18,12 +18,14 @@ struct WindowShaping {
   // first column, rather than a far-plane margin, leaves no depth edge there for a pair to
   // straddle: a surface touching the left edge (a ramp) comes out as faithful there as anywhere.
   bool leftMargin = false;
-  // Oversampled pictures: each row's key strip is turned by a random number of the K columns a
-  // dot covers, so that the far plane's dots straddle column groups as often as every other
-  // surface's do and the averaged greys tell no surface from another.
+  // Patterned oversampled pictures (and random-dot ones without scatteredDots): each row's key
+  // strip is turned by a random number of the K columns a dot covers, so that the far plane's
+  // dots straddle column groups as often as every other surface's do.
   bool dotPhase = false;
-  // Instead of the turn, each row's strip dots scattered as a curved surface scatters them (see
-  // paintScatteredStripRow); for measuring, on in no setting of the command.
+  // Random-dot pictures, at every factor: each row's strip dots scattered as a curved surface
+  // scatters them (see paintScatteredStripRow). A sloped surface stretches, squeezes and moves
+  // dots by fractions of a pixel, and the plain or turned strip's far plane does neither, which
+  // told one eye the surfaces apart; scattered, the far plane varies as they do.
   bool scatteredDots = false;
 };
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hidden_surfaces.h"
@@ -265,22 +266,40 @@ TEST(LeftMargin, TheFirstHalfStripOfDepthIsAsFaithfulAsTheRest) {
   }
 }
 
-TEST(SingleView, FlatSurfacesLookAlikeToOneEyeForEveryRendererAndOversampling) {
-  const Image depth = boxAndBar();
-  for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
-    for (const std::optional<std::string>& oversample :
-         {std::optional<std::string>("1"), std::optional<std::string>()}) {
-      const StereogramPlan plan = veldot::host::planStereogram(
-          optionsFor(renderer, oversample), depth.width, depth.height, std::nullopt, "box");
-      const Picture picture = veldot::host::renderStereogram(plan, depth);
-      const auto leak = veldot::bench::measureLeak(picture, veldot::bench::madeWith(plan, depth));
-      const std::string name = std::string(renderer) + " K=" + std::to_string(plan.oversample);
-      // Before the strip was turned, oversampled far planes stood out at 0.2 to 0.3.
-      EXPECT_NEAR(leak.contrast, 0.5, 0.1) << name;
-      EXPECT_NEAR(leak.blended, 0.5, 0.1) << name;
-      EXPECT_NEAR(leak.sameness, 0.5, 0.1) << name;
+TEST(SingleView, NoSurfaceLooksDifferentToOneEyeForEveryRendererAtOneAndTheDefaultFactor) {
+  // Flat surfaces stood out at the default factor at 0.2 to 0.3 before the strip was turned, and
+  // the sphere's slopes at 0.31 to 0.37 (the neighbour statistic) before its dots were scattered.
+  const std::vector<std::pair<std::string, Image>> scenes = {
+      {"box and bar", boxAndBar()}, {"sphere", veldot::bench::testScene("sphere").depth}};
+  for (const auto& [sceneName, depth] : scenes) {
+    for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
+      for (const std::optional<std::string>& oversample :
+           {std::optional<std::string>("1"), std::optional<std::string>()}) {
+        const StereogramPlan plan = veldot::host::planStereogram(
+            optionsFor(renderer, oversample), depth.width, depth.height, std::nullopt, sceneName);
+        const Picture picture = veldot::host::renderStereogram(plan, depth);
+        const auto leak = veldot::bench::measureLeak(picture, veldot::bench::madeWith(plan, depth));
+        const std::string name =
+            sceneName + " " + renderer + " K=" + std::to_string(plan.oversample);
+        for (const double auc : {leak.contrast, leak.blended, leak.sameness}) {
+          EXPECT_GE(auc, 0.45) << name;
+          EXPECT_LE(auc, 0.55) << name;
+        }
+      }
     }
   }
+}
+
+TEST(SingleView, RdsgenTakesNoOversamplingUnlessAsked) {
+  const Image depth = boxAndBar();
+  for (const char* method : {"1", "2", "3"}) {
+    const StereogramPlan plan = veldot::host::planStereogram(
+        optionsFor(method, std::nullopt), depth.width, depth.height, std::nullopt, "box");
+    EXPECT_EQ(plan.oversample, 1) << method;
+  }
+  const StereogramPlan doit2 = veldot::host::planStereogram(
+      optionsFor("doit2", std::nullopt), depth.width, depth.height, std::nullopt, "box");
+  EXPECT_EQ(doit2.oversample, 8);
 }
 
 }  // namespace
