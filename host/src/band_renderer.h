@@ -18,12 +18,12 @@ class BandRenderer {
  public:
   // The key strip is painted for the whole height once, by paintKeyStrip() or the first render()
   // (the library's random strip depends on the strip's full size, so it cannot be painted a band
-  // at a time). settings must have passed
-  // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern. shaping says what the window gets
-  // beyond the settings (see WindowShaping). With a dotSeed the dots are drawn by seededStrip
-  // from it instead of by the library. The height is cut into at least minBands bands where that
-  // leaves them 2 rows or more, for drivers that render bands at once.
+  // at a time). settings must have passed checkRenderSettings, the window checkWindowSize and
+  // oversample checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern.
+  // shaping says what the window gets beyond the settings (see WindowShaping). With a dotSeed
+  // the dots are drawn by seededStrip from it instead of by the library. The height is cut into
+  // at least minBands bands where that leaves them 2 rows or more, for drivers that render bands
+  // at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
                bool invert, int oversample, const WindowShaping& shaping = {},
                std::optional<uint64_t> dotSeed = std::nullopt, int minBands = 1);

@@ -105,8 +105,9 @@ int stereogramWorkers(const host::StereogramPlan& plan, int jobs);
 // host::renderStereogram with up to jobs worker processes (see stereogramWorkers) rendering
 // bands at once, the same picture row for row. This process reads the depth a band at a time
 // into a ring of bands in shared memory while the workers render, and writes the finished bands
-// in order, so memory stays in proportion to the width times the workers, not the height. An
-// Error from reading, writing or any worker ends every worker before it is thrown.
+// in order on a thread of its own, so memory stays in proportion to the width times the workers,
+// not the height. An Error from reading, writing or any worker ends every worker before it is
+// thrown.
 void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
                       host::PictureRows& out, int jobs);
 
