@@ -102,7 +102,7 @@ TEST(ChainComponents, EveryColumnEndsAtTheEndOfItsChain) {
     }
     veldot::settleComponents(sets.data(), rightmost.data(), width);
     for (int16_t x = 0; x < width; ++x) {
-      ASSERT_EQ(sets[static_cast<size_t>(x)], chainEnd(plain, x))
+      ASSERT_EQ(rightmost[static_cast<size_t>(sets[static_cast<size_t>(x)])], chainEnd(plain, x))
           << "trial " << trial << " column " << x;
     }
   }

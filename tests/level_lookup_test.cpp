@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "pattern/level_lookup.h"
@@ -44,6 +45,23 @@ TEST(LevelLookup, RememberedAnswerMatchesAFreshLookup) {
   veldot::LevelLookup lookup(kTable.data(), 4);
   for (COLORREF color : {0x0000FF00u, 0x0000FF00u, 0x00FF0000u, 0u, 0u, 0x000000FFu, 0x00FF0000u}) {
     EXPECT_EQ(lookup(color), veldot::levelOf(color, kTable.data(), 4));
+  }
+}
+
+// The busy-map question skips the last colour remembered; mixed with the plain one, in either
+// order, both must still give the first match.
+TEST(LevelLookup, BusyMapAnswersMatchAFreshLookupMixedWithRememberedOnes) {
+  veldot::LevelLookup lookup(kTable.data(), 4);
+  const COLORREF colors[] = {0x0000FF00u, 0x00FF0000u, 0x0000FF00u, 0x00FF0000u,
+                             0x00123456u, 0x000000FFu, 0x00FF0000u, 0x00FF0000u};
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < std::size(colors); ++i) {
+      const COLORREF color = colors[i];
+      const bool busy = (i + static_cast<size_t>(round)) % 2 == 0;
+      EXPECT_EQ(busy ? lookup.levelOnBusyMap(color) : lookup(color),
+                veldot::levelOf(color, kTable.data(), 4))
+          << std::hex << color;
+    }
   }
 }
 

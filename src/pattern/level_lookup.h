@@ -38,6 +38,11 @@ class LevelLookup {
     return lastLevel_;
   }
 
+  // The same level, asked of the kept colours straight away. Where the colour changes every few
+  // pixels at random, whether it changed is a branch the processor cannot foresee, and asking
+  // the kept colours costs less than a missed guess.
+  int16_t levelOnBusyMap(COLORREF color) { return kept(color); }
+
  private:
   // A kept slot: the colour in bits 0..31, bit 32 set, the level in bits 33..48. An empty slot
   // is 0, which no colour's key equals.

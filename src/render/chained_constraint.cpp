@@ -1,5 +1,7 @@
 #include "render/chained_constraint.h"
 
+#include <cstdint>
+
 #include "arith/word16.h"
 #include "frame/surface/row_frame.h"
 #include "frame/surface/row_store.h"
@@ -12,10 +14,11 @@ namespace veldot {
 
 namespace {
 
-// The renderer's own working storage beside its row arrays: the levels of the row's depth
-// columns, read before any of them is linked, and the shortcuts of the chain walk or the
-// rightmost column of each set.
-int16_t theLevels[kRowCapacity];
+// The renderer's own working storage beside its row arrays: the pair of each depth column (its
+// level first, as its pixel is read), and the shortcuts of the chain walk or the rightmost
+// column of each set.
+int16_t theLefts[kRowCapacity];
+int16_t theRights[kRowCapacity];
 int16_t theScratch[kRowCapacity];
 
 // Every column of the row starts unlinked: it names itself.
@@ -55,28 +58,36 @@ bool linksInsideRow(Pair pair, int16_t width) {
   return 0 <= pair.left && pair.left <= pair.right && pair.right < width;
 }
 
-// Links every pair of the row the way the link step does, chains and all.
-uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
-                 int16_t stripWidth) {
+// Turns the level of every depth column, in theLefts, into its pair, or column 0 twice where the
+// column links nothing: a pair on one column changes no link and joins no sets. A pass of its
+// own: beside the pixel calls, which keep few registers free, the arithmetic costs more.
+void keepPairs(int16_t firstDepthColumn, int16_t width, int16_t y, int16_t stripWidth) {
+  for (int16_t x = firstDepthColumn; x < width; ++x) {
+    Pair pair = pairAround(x, y, sub16(stripWidth, theLefts[x]));
+    if (!linksInsideRow(pair, width)) pair = Pair{0, 0};
+    theLefts[x] = pair.left;
+    theRights[x] = pair.right;
+  }
+}
+
+// Links every pair of the row the way the link step does, chains and all, and returns the steps
+// the walks took. Gives up, links half made, once they pass stepLimit.
+uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, uint32_t stepLimit) {
   resetLinks(links, width);
   resetShortcuts(theScratch, width);
   uint32_t steps = 0;
-  for (int16_t x = firstDepthColumn; x < width; ++x) {
-    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
-    if (linksInsideRow(pair, width)) linkChains(links, theScratch, pair.left, pair.right, steps);
+  for (int16_t x = firstDepthColumn; x < width && steps <= stepLimit; ++x) {
+    linkChains(links, theScratch, theLefts[x], theRights[x], steps);
   }
   return steps;
 }
 
-// Points every column at the last column of its chain, the chains themselves left unbuilt.
-void joinRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
-             int16_t stripWidth) {
-  resetComponents(links, width);
-  for (int16_t x = firstDepthColumn; x < width; ++x) {
-    const Pair pair = pairAround(x, y, sub16(stripWidth, theLevels[x]));
-    if (linksInsideRow(pair, width)) joinColumns(links, pair.left, pair.right);
-  }
-  settleComponents(links, theScratch, width);
+// Puts the columns of each chain in one set, the chains themselves left unbuilt, and notes
+// the rightmost column of each set in theScratch.
+void joinRow(int16_t* sets, int16_t firstDepthColumn, int16_t width) {
+  resetComponents(sets, width);
+  for (int16_t x = firstDepthColumn; x < width; ++x) joinColumns(sets, theLefts[x], theRights[x]);
+  settleComponents(sets, theScratch, width);
 }
 
 // Which of the two a row that need not keep its links takes. On plain depth maps the walks
@@ -86,20 +97,26 @@ void joinRow(int16_t* links, int16_t firstDepthColumn, int16_t width, int16_t y,
 class RowPlan {
  public:
   bool walk(int16_t y) const { return walking_ || y % kRowsBetweenTrials == 0; }
-  void walked(uint32_t steps, int16_t width) { walking_ = steps <= uint32_t(width); }
+  // Whether the rows before were plain, as the ones to come most likely are.
+  bool plain() const { return walking_; }
+  void walked(uint32_t steps, int16_t width) { walking_ = steps <= walkLimit(width); }
+  // The most steps a row's walks may take for the walk to stay the cheaper of the two.
+  static uint32_t walkLimit(int16_t width) { return static_cast<uint32_t>(width); }
 
  private:
   static constexpr int16_t kRowsBetweenTrials = 64;
   bool walking_ = true;
 };
 
-// Right to left, so every link points at a column already final; each pixel is written at once.
-void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
+// Right to left, so every column's source (sourceOf(x), at or right of x) is already final;
+// each pixel is written at once.
+template <typename SourceOf>
+void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, SourceOf sourceOf) {
   const HDC hdc = frame.hdc();
   for (int16_t x = frame.width(); x > 0;) {
     --x;
     // An unlinked column names itself and copies its own colour.
-    colors[x] = colors[links[x]];
+    colors[x] = colors[sourceOf(x)];
     writePixel(hdc, x, y, colors[x]);
   }
 }
@@ -120,15 +137,33 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
     // pixel left of the window is read.
     const int16_t firstDepthColumn = frame.readStrip(y, stripWidth, colors);
     repeatStrip(colors, firstDepthColumn, width, stripWidth);
-    for (int16_t x = firstDepthColumn; x < width; ++x) theLevels[x] = levelAt(readPixel(hdc, x, y));
+    // The levels go to theLefts for keepPairs. Where the rows before were busy, so most likely
+    // is this one, and the lookup skips its test for a repeated colour.
+    if (plan.plain()) {
+      for (int16_t x = firstDepthColumn; x < width; ++x) {
+        theLefts[x] = levelAt(readPixel(hdc, x, y));
+      }
+    } else {
+      for (int16_t x = firstDepthColumn; x < width; ++x) {
+        theLefts[x] = levelAt.levelOnBusyMap(readPixel(hdc, x, y));
+      }
+    }
+    keepPairs(firstDepthColumn, width, y, stripWidth);
     // Only the last row's links outlive the call (every row starts by resetting them), so the
     // other rows need no more of them than the chain ends that settle the colours.
-    if (y == sub16(frame.height(), 1) || plan.walk(y)) {
-      plan.walked(linkRow(links, firstDepthColumn, width, y, stripWidth), width);
-    } else {
-      joinRow(links, firstDepthColumn, width, y, stripWidth);
+    const bool lastRow = y == sub16(frame.height(), 1);
+    if (lastRow || plan.walk(y)) {
+      // A row whose links do not outlive the call stops walking once the walks cost more than
+      // the sets, and takes the sets instead.
+      const uint32_t stepLimit = lastRow ? UINT32_MAX : RowPlan::walkLimit(width);
+      const uint32_t steps = linkRow(links, firstDepthColumn, width, stepLimit);
+      plan.walked(steps, width);
+      if (steps <= stepLimit) {
+        return resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
+      }
     }
-    resolveAndWrite(frame, y, colors, links);
+    joinRow(links, firstDepthColumn, width);
+    resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
   });
 }
 
