@@ -282,10 +282,14 @@ void everyRenderer(const std::vector<std::string>& args,
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         // The second row: the default factor, or the one given.
-        if (plain)
+        if (plain) {
           options.oversample = "1";
-        else if (given.oversample == "1")
-          continue;
+        } else if (given.oversample == "1" ||
+                   host::planStereogram(options, scene.depth.width, scene.depth.height,
+                                        std::nullopt, scene.name)
+                           .oversample == 1) {
+          continue;  // the default factor is 1 (rdsgen's): the first row showed it
+        }
         one(scene.name, scene.depth, options);
       }
     }
