@@ -15,8 +15,7 @@ namespace veldot {
 namespace {
 
 // The renderer's own working storage beside its row arrays: the pair of each depth column (its
-// level first, as its pixel is read), and the shortcuts of the chain walk or the rightmost
-// column of each set.
+// level first, as its pixel is read), and the shortcuts of the chain walk.
 int16_t theLefts[kRowCapacity];
 int16_t theRights[kRowCapacity];
 int16_t theScratch[kRowCapacity];
@@ -82,12 +81,14 @@ uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, uint32
   return steps;
 }
 
-// Puts the columns of each chain in one set, the chains themselves left unbuilt, and notes
-// the rightmost column of each set in theScratch.
+// Puts the columns of each chain in one set, the chains themselves left unbuilt, each column
+// naming a column of its set at or right of itself. Right to left, so sets grow leftwards.
 void joinRow(int16_t* sets, int16_t firstDepthColumn, int16_t width) {
   resetComponents(sets, width);
-  for (int16_t x = firstDepthColumn; x < width; ++x) joinColumns(sets, theLefts[x], theRights[x]);
-  settleComponents(sets, theScratch, width);
+  for (int16_t x = width; x > firstDepthColumn;) {
+    --x;
+    joinColumns(sets, theLefts[x], theRights[x]);
+  }
 }
 
 // Which of the two a row that need not keep its links takes. On plain depth maps the walks
@@ -108,15 +109,14 @@ class RowPlan {
   bool walking_ = true;
 };
 
-// Right to left, so every column's source (sourceOf(x), at or right of x) is already final;
-// each pixel is written at once.
-template <typename SourceOf>
-void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, SourceOf sourceOf) {
+// Right to left, so every column's source (links[x], at or right of x) is already final; each
+// pixel is written at once. Links from the walk and sets alike name such a column.
+void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const int16_t* links) {
   const HDC hdc = frame.hdc();
   for (int16_t x = frame.width(); x > 0;) {
     --x;
     // An unlinked column names itself and copies its own colour.
-    colors[x] = colors[sourceOf(x)];
+    colors[x] = colors[links[x]];
     writePixel(hdc, x, y, colors[x]);
   }
 }
@@ -159,11 +159,11 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
       const uint32_t steps = linkRow(links, firstDepthColumn, width, stepLimit);
       plan.walked(steps, width);
       if (steps <= stepLimit) {
-        return resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
+        return resolveAndWrite(frame, y, colors, links);
       }
     }
     joinRow(links, firstDepthColumn, width);
-    resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
+    resolveAndWrite(frame, y, colors, links);
   });
 }
 
