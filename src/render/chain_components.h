@@ -17,14 +17,16 @@
 namespace veldot {
 
 // Every column starts alone, its own representative.
-inline void resetComponents(int16_t* representative, int16_t width) {
+template <typename Column>
+inline void resetComponents(Column* representative, int16_t width) {
   for (int16_t x = 0; x < width; ++x) representative[x] = x;
 }
 
 // The representative of column's set. One step reaches it nearly always; the rest of the way
 // halves the path behind it.
-inline int16_t representativeOf(int16_t* representative, int16_t column) {
-  int16_t at = representative[column];
+template <typename Column>
+inline Column representativeOf(Column* representative, int16_t column) {
+  Column at = representative[column];
   while (representative[at] != at) [[unlikely]] {
       representative[at] = representative[representative[at]];
       at = representative[at];
@@ -39,12 +41,13 @@ inline int16_t representativeOf(int16_t* representative, int16_t column) {
 // whether or not that changes anything (when the sets were one already, the representative names
 // itself again): a branch there is guessed wrong more often than the store costs. The pair's own
 // columns are pointed at the representative too, which keeps the next searches through them short.
-inline void joinColumns(int16_t* representative, int16_t left, int16_t right) {
+template <typename Column>
+inline void joinColumns(Column* representative, int16_t left, int16_t right) {
   const int32_t a = representativeOf(representative, left);
   const int32_t b = representativeOf(representative, right);
   const int32_t bBelow = (b - a) >> 31;  // all ones when b < a
-  const auto last = static_cast<int16_t>(b + ((a - b) & bBelow));
-  const auto first = static_cast<int16_t>(a + b - last);
+  const auto last = static_cast<Column>(b + ((a - b) & bBelow));
+  const auto first = static_cast<Column>(a + b - last);
   representative[first] = last;
   representative[left] = last;
   representative[right] = last;
