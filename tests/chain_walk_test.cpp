@@ -92,7 +92,7 @@ TEST(ChainComponents, EveryColumnEndsAtTheEndOfItsChain) {
     const auto width = static_cast<int16_t>(1 + seeds() % 300);
     PairDraw draw{std::mt19937(seeds()), width, static_cast<int16_t>(1 + seeds() % width)};
     std::vector<int16_t> plain = unlinked(width);
-    std::vector<int16_t> sets(static_cast<size_t>(width), int16_t{-7});
+    std::vector<int32_t> sets(static_cast<size_t>(width), -7);
     veldot::resetComponents(sets.data(), width);
     int16_t around = 0;
     const int pairs = static_cast<int>(seeds() % (2 * width + 1));
@@ -104,7 +104,8 @@ TEST(ChainComponents, EveryColumnEndsAtTheEndOfItsChain) {
     std::vector<int16_t> end(static_cast<size_t>(width));
     for (int16_t x = width; x > 0;) {
       --x;
-      const int16_t named = sets[static_cast<size_t>(x)];
+      const auto named = static_cast<int16_t>(sets[static_cast<size_t>(x)]);
+      ASSERT_EQ(named, sets[static_cast<size_t>(x)]);
       ASSERT_GE(named, x) << "trial " << trial << " column " << x;
       ASSERT_LT(named, width) << "trial " << trial << " column " << x;
       end[static_cast<size_t>(x)] = named == x ? x : end[static_cast<size_t>(named)];
