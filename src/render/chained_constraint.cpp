@@ -17,7 +17,7 @@ namespace {
 // The renderer's own working storage beside its row arrays: the pair of each depth column (its
 // level first, as its pixel is read), the shortcuts of the chain walk, and the sets of a row that
 // does not walk. Those sets live apart from chainLinks, in 32-bit entries: only the last row's
-// links outlive the call, and it always walks; the joins measured a sixth faster here than in
+// links outlive the call, and it always walks; the joins measured a seventh faster here than in
 // chainLinks.
 int16_t theLefts[kRowCapacity];
 int16_t theRights[kRowCapacity];
