@@ -240,8 +240,8 @@ Picture renderStereogram(const StereogramPlan& plan, const Image& depth);
 // before it started (a forked worker), and come out as the same rows of renderStereogram.
 class StereogramBands {
  public:
-  // Paints the key strip for the whole height. The depth is cut into at least minBands bands
-  // (as far as bands of 2 rows allow) of at most about 16 MB of window pixels each.
+  // The depth is cut into at least minBands bands (as far as bands of 2 rows allow) of at most
+  // about 16 MB of window pixels each.
   explicit StereogramBands(const StereogramPlan& plan, int minBands = 1);
   ~StereogramBands();
   StereogramBands(const StereogramBands&) = delete;
@@ -255,6 +255,10 @@ class StereogramBands {
   int width() const { return width_; }
   // The window pixels one depth row costs to render, oversampling included: the work.
   long long workPerRow() const;
+
+  // Paints the key strip for the whole height, unless it is painted already; the first render()
+  // does it otherwise. Called before forking, so that the processes forked share its work.
+  void paintKeyStrip();
 
   // out.begin with the whole picture's size, then the guide band when the plan has one: what
   // comes before the first band.

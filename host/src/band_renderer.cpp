@@ -50,12 +50,19 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       depthWidth_(depthWidth),
       invert_(invert),
       factor_(oversample),
-      randomStrip_(paintedRandomStrip(key, settings.stripWidth, height, dotSeed)),
+      height_(height),
+      dotSeed_(dotSeed),
       levelColours_(levelColourTable(call_.levelCount)),
       levels_(static_cast<std::size_t>(depthWidth)) {
   const long long largest = std::max(2LL, kBandPixels / windowWidth() / 2 * 2);
   const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
   bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
+}
+
+void BandRenderer::paintKeyStrip() {
+  if (stripPainted_) return;
+  randomStrip_ = paintedRandomStrip(key_, settings_.stripWidth, height_, dotSeed_);
+  stripPainted_ = true;
 }
 
 // The band's window: the strip's rows, each dot widened to factor columns so the dots keep their
@@ -113,6 +120,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
 
 void BandRenderer::render(int top, int rows, const Rgba16* depth, uint32_t* out) {
   const int wideWidth = windowWidth();
+  paintKeyStrip();
   if (!window_ || window_->height() != rows) window_.emplace(wideWidth, rows);
   paint(top, rows, depth);
   runRenderer(*window_, call_, levelColours_);

@@ -16,16 +16,21 @@ namespace veldot::host {
 
 class BandRenderer {
  public:
-  // Paints the key strip for the whole height once (the library's random strip depends on the
-  // strip's full size, so it cannot be painted a band at a time). settings must have passed
-  // checkRenderSettings, the window checkWindowSize and oversample checkOversample; key.dots
-  // must hold 1 to 32767 colours when there is no pattern. shaping says what the window gets
-  // beyond the settings (see WindowShaping). With a dotSeed the dots are drawn by seededStrip
-  // from it instead of by the library. The height is cut into at least minBands bands where that
-  // leaves them 2 rows or more, for drivers that render bands at once.
+  // The key strip is painted for the whole height once, by paintKeyStrip() or the first render()
+  // (the library's random strip depends on the strip's full size, so it cannot be painted a band
+  // at a time). settings must have passed checkRenderSettings, the window checkWindowSize and
+  // oversample checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern.
+  // shaping says what the window gets beyond the settings (see WindowShaping). With a dotSeed
+  // the dots are drawn by seededStrip from it instead of by the library. The height is cut into
+  // at least minBands bands where that leaves them 2 rows or more, for drivers that render bands
+  // at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
                bool invert, int oversample, const WindowShaping& shaping = {},
                std::optional<uint64_t> dotSeed = std::nullopt, int minBands = 1);
+
+  // Paints the key strip, unless it is painted already. A driver that forks calls it first (on
+  // any thread, while it reads the depth, say), so that every process it forks has the strip.
+  void paintKeyStrip();
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
   // every band but the last this many): at most about 16 MB of window pixels, however large the
@@ -55,7 +60,10 @@ class BandRenderer {
   int depthWidth_;
   bool invert_;
   int factor_;
+  int height_;
+  std::optional<uint64_t> dotSeed_;
   int bandHeight_;
+  bool stripPainted_ = false;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
   std::vector<int16_t> levels_;       // one depth row's levels, reused row after row

@@ -50,6 +50,10 @@ void StereogramBands::begin(PictureRows& out) const {
   }
 }
 
+void StereogramBands::paintKeyStrip() {
+  parts_->renderer.paintKeyStrip();
+}
+
 void StereogramBands::render(int band, const Rgba16* depth, uint32_t* out) {
   parts_->renderer.render(band * bandRows_, rowsOf(band), depth, out);
 }

@@ -59,16 +59,19 @@ struct Header {
   png_uint_32 width;
   png_uint_32 height;
   std::size_t storedRowBytes;  // as filtered and compressed in the file
-  std::size_t rowBytes;        // as decoded: into 16-bit RGBA, or as stored for 8-bit rows
-  int channels;                // 8-bit rows widened here: 1 to 4 samples per pixel; else 0
+  std::size_t rowBytes;        // as decoded: into 16-bit RGBA, or as stored for rows widened here
+  int channels;                // rows widened here: 1 to 4 samples per pixel; else 0
+  int sampleBytes;             // for rows widened here: 1 or 2 bytes a sample
   bool interlaced;
 };
 
-// The common files (8-bit grey or RGB, with or without alpha, not interlaced, no tRNS) are read
-// as stored and widened here in one pass, which gives exactly what libpng's four transforms
-// (expand to 16 bits, grey to RGB, added alpha, byte swap) give, in a fraction of the time.
+// The common files (8- or 16-bit grey or RGB, with or without alpha, not interlaced, no tRNS)
+// are read as stored and widened here in one pass, which gives exactly what libpng's four
+// transforms (expand to 16 bits, grey to RGB, added alpha, byte swap) give, in a fraction of the
+// time.
 int widenedChannels(png_structp png, png_infop info) {
-  if (png_get_bit_depth(png, info) != 8 ||
+  const int bitDepth = png_get_bit_depth(png, info);
+  if ((bitDepth != 8 && bitDepth != 16) ||
       png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ||
       png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
     return 0;
@@ -87,34 +90,41 @@ int widenedChannels(png_structp png, png_infop info) {
   }
 }
 
-constexpr uint16_t widened(uint8_t v) {
-  return static_cast<uint16_t>(v * 257u);
+// One stored sample of Bytes bytes (big-endian) as 16 bits: an 8-bit v becomes v * 257.
+template <int Bytes>
+uint16_t sampleAt(const uint8_t* in) {
+  if constexpr (Bytes == 1) return static_cast<uint16_t>(in[0] * 257u);
+  return static_cast<uint16_t>(in[0] << 8 | in[1]);
 }
 
-// One stored 8-bit row of Channels samples per pixel into Rgba16 pixels; v becomes v * 257.
-template <int Channels>
+// One stored row of Channels samples of Bytes bytes per pixel into Rgba16 pixels.
+template <int Channels, int Bytes>
 void widenRow(const uint8_t* in, int width, Rgba16* out) {
-  for (int x = 0; x < width; ++x, in += Channels) {
-    const uint16_t first = widened(in[0]);
+  for (int x = 0; x < width; ++x, in += Channels * Bytes) {
+    const uint16_t first = sampleAt<Bytes>(in);
     if constexpr (Channels == 1) out[x] = Rgba16{first, first, first, 0xFFFF};
-    if constexpr (Channels == 2) out[x] = Rgba16{first, first, first, widened(in[1])};
-    if constexpr (Channels == 3) out[x] = Rgba16{first, widened(in[1]), widened(in[2]), 0xFFFF};
+    if constexpr (Channels == 2) out[x] = Rgba16{first, first, first, sampleAt<Bytes>(in + Bytes)};
+    if constexpr (Channels == 3) {
+      out[x] = Rgba16{first, sampleAt<Bytes>(in + Bytes), sampleAt<Bytes>(in + 2 * Bytes), 0xFFFF};
+    }
     if constexpr (Channels == 4) {
-      out[x] = Rgba16{first, widened(in[1]), widened(in[2]), widened(in[3])};
+      out[x] = Rgba16{first, sampleAt<Bytes>(in + Bytes), sampleAt<Bytes>(in + 2 * Bytes),
+                      sampleAt<Bytes>(in + 3 * Bytes)};
     }
   }
 }
 
+template <int Bytes>
 void widenRow(const uint8_t* in, int channels, int width, Rgba16* out) {
   switch (channels) {
     case 1:
-      return widenRow<1>(in, width, out);
+      return widenRow<1, Bytes>(in, width, out);
     case 2:
-      return widenRow<2>(in, width, out);
+      return widenRow<2, Bytes>(in, width, out);
     case 3:
-      return widenRow<3>(in, width, out);
+      return widenRow<3, Bytes>(in, width, out);
     default:
-      return widenRow<4>(in, width, out);
+      return widenRow<4, Bytes>(in, width, out);
   }
 }
 
@@ -136,6 +146,7 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
   header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   if (header->width > kMaxPictureSide || header->height > kMaxPictureSide) return true;
   header->channels = widenedChannels(png, info);
+  header->sampleBytes = png_get_bit_depth(png, info) / 8;
   if (header->channels != 0) {
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
@@ -162,7 +173,12 @@ bool readWidenedRows(png_structp png, const Header* header, uint8_t* stored, Rgb
   const int width = static_cast<int>(header->width);
   for (int y = 0; y < count; ++y) {
     png_read_row(png, stored, nullptr);
-    widenRow(stored, header->channels, width, out + static_cast<std::size_t>(y) * width);
+    Rgba16* row = out + static_cast<std::size_t>(y) * width;
+    if (header->sampleBytes == 2) {
+      widenRow<2>(stored, header->channels, width, row);
+    } else {
+      widenRow<1>(stored, header->channels, width, row);
+    }
   }
   return true;
 }
@@ -233,9 +249,9 @@ class PngDecoder final : public PictureDecoder {
     if (!readHeader(reader_.png(), reader_.info(), &header_)) fail();
     checkPictureSides(name(), header_.width, header_.height);
     if (fileSize && tooShortForRows(header_, *fileSize)) failTruncated(name(), kKind);
-    const std::size_t decodedBytes = header_.channels != 0
-                                         ? std::size_t{header_.width} * header_.channels
-                                         : std::size_t{header_.width} * sizeof(Rgba16);
+    const std::size_t decodedBytes =
+        header_.channels != 0 ? std::size_t{header_.width} * header_.channels * header_.sampleBytes
+                              : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
     notes_ = notesOf(reader_.png(), reader_.info());

@@ -174,15 +174,19 @@ class FullAfter final : public host::PictureRows {
 TEST(ParallelStereogram, AFailureMidStreamEndsEveryWorkerWithTheOneError) {
   const Image depth = tallScene();
   const host::StereogramPlan plan = planFor({}, depth);
-  host::PictureCollector collected;
-  CorruptAfter corrupt(depth, 700);
-  try {
-    renderWithWorkers(plan, corrupt, collected, 4);
-    FAIL() << "no error";
-  } catch (const host::Error& error) {
-    EXPECT_EQ(std::string(error.what()), "tall.png: corrupt PNG (bad CRC)");
+  // In the first band, read while the key strip is painted and before any worker is forked; in
+  // a later one, while the workers render.
+  for (int goodRows : {0, 10, 700}) {
+    host::PictureCollector collected;
+    CorruptAfter corrupt(depth, goodRows);
+    try {
+      renderWithWorkers(plan, corrupt, collected, 4);
+      FAIL() << "no error after " << goodRows << " rows";
+    } catch (const host::Error& error) {
+      EXPECT_EQ(std::string(error.what()), "tall.png: corrupt PNG (bad CRC)");
+    }
+    EXPECT_TRUE(noChildrenLeft());
   }
-  EXPECT_TRUE(noChildrenLeft());
 
   host::ImageRows rows(depth);
   FullAfter full(500);

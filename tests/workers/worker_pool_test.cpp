@@ -76,6 +76,26 @@ TEST(WorkerPool, NothingFinishedWhenNoJobRuns) {
   EXPECT_TRUE(noChildrenLeft());
 }
 
+// A readable wake descriptor ends a wait with nothing finished, with or without a job running,
+// and once released the workers end by themselves: close() only reaps them.
+TEST(WorkerPool, AWakeDescriptorEndsTheWaitAndReleasedWorkersEndAlone) {
+  int wake[2];
+  ASSERT_EQ(pipe(wake), 0);
+  WorkerPool pool(2, [](int) { usleep(200000); });
+  ASSERT_EQ(write(wake[1], "x", 1), 1);
+  EXPECT_EQ(pool.finished(-1, wake[0]), std::nullopt);
+  pool.start(4);
+  EXPECT_EQ(pool.finished(-1, wake[0]), std::nullopt);  // long before the job is done
+  EXPECT_EQ(pool.busyWorkers(), 1);
+  EXPECT_EQ(pool.finished(-1), 4);
+  pool.release();
+  EXPECT_EQ(pool.finished(-1, wake[0]), std::nullopt);
+  EXPECT_NO_THROW(pool.close());
+  EXPECT_TRUE(noChildrenLeft());
+  close(wake[0]);
+  close(wake[1]);
+}
+
 // A job that fails in one of the ways a job can, on job 3 of 8.
 struct FailureCase {
   const char* name;

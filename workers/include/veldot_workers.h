@@ -68,8 +68,13 @@ class WorkerPool {
   // The index of a job that has finished, waiting up to timeoutMs for one (-1: as long as it
   // takes, while any job runs). Empty when none finished in time or none is running. When the
   // job failed, or a worker died, every worker is killed and the job's Error (or
-  // std::bad_alloc) is thrown.
-  std::optional<int> finished(int timeoutMs);
+  // std::bad_alloc) is thrown. With a wakeFd (>= 0) it also returns, empty, as soon as that
+  // descriptor is readable, and waits on it even while no job runs.
+  std::optional<int> finished(int timeoutMs, int wakeFd = -1);
+
+  // Lets every worker end, once no job runs, without waiting for them: each sees its parent
+  // hang up and exits while the caller goes on. No job can be started after it.
+  void release();
 
   // Lets every worker end, once no job runs, and reaps them; throws an input Error if one did
   // not end cleanly.
@@ -100,8 +105,9 @@ int stereogramWorkers(const host::StereogramPlan& plan, int jobs);
 // host::renderStereogram with up to jobs worker processes (see stereogramWorkers) rendering
 // bands at once, the same picture row for row. This process reads the depth a band at a time
 // into a ring of bands in shared memory while the workers render, and writes the finished bands
-// in order, so memory stays in proportion to the width times the workers, not the height. An
-// Error from reading, writing or any worker ends every worker before it is thrown.
+// in order on a thread of its own, so memory stays in proportion to the width times the workers,
+// not the height. An Error from reading, writing or any worker ends every worker before it is
+// thrown.
 void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
                       host::PictureRows& out, int jobs);
 

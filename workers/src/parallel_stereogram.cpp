@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "band_writer.h"
 #include "parallel_stereogram.h"
 
 namespace veldot::workers {
@@ -63,6 +68,41 @@ class BandRing {
   SharedMemory rows_;
 };
 
+// Reads the first bands into the ring while a thread paints the key strip, until it is painted
+// or the ring is full: both must be done before the workers are forked, and neither needs the
+// other. The bands read.
+int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::DepthRows& depth) {
+  std::atomic<bool> painted = false;
+  std::exception_ptr failure;
+  std::thread painter;
+  try {
+    painter = std::thread([&] {
+      try {
+        bands.paintKeyStrip();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      painted = true;
+    });
+  } catch (const std::system_error&) {
+    bands.paintKeyStrip();  // no thread: painted first, then read
+    return 0;
+  }
+  int read = 0;
+  try {
+    while (!painted && read < ring.slots()) {
+      depth.read(ring.depth(read), bands.rowsOf(read));
+      ++read;
+    }
+  } catch (...) {
+    painter.join();
+    throw;
+  }
+  painter.join();
+  if (failure) std::rethrow_exception(failure);
+  return read;
+}
+
 }  // namespace
 
 int stereogramWorkers(const host::StereogramPlan& plan, int jobs) {
@@ -84,25 +124,30 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  int read = readWhilePainting(bands, ring, depth);
   WorkerPool pool(std::min(workers, bands.bandCount()),
                   [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
   bands.begin(out);
+  // Started after the fork: a worker is a copy of this process's one thread.
+  BandWriter writer(
+      out, bands.bandCount(), [&](int band) { return ring.rows(band); },
+      [&](int band) { return bands.rowsOf(band); });
 
-  // Bands below read are read, those below written are written; done marks the rendered ones
-  // still in the ring, waiting marks those read and not yet handed to a worker.
-  int read = 0;
-  int written = 0;
-  std::vector<bool> done(static_cast<std::size_t>(ring.slots()));
+  // Bands below read are read, those below the writer's count written; waiting holds those read
+  // and not yet handed to a worker.
+  int rendered = 0;
   std::deque<int> waiting;
-  const auto finish = [&](int band) { done[static_cast<std::size_t>(band % ring.slots())] = true; };
-  while (written < bands.bandCount()) {
-    // Finished bands go out first: each frees a slot.
-    if (written < read && done[static_cast<std::size_t>(written % ring.slots())]) {
-      done[static_cast<std::size_t>(written % ring.slots())] = false;
-      out.write(ring.rows(written), bands.rowsOf(written));
-      ++written;
-      continue;
-    }
+  for (int band = 0; band < read; ++band) waiting.push_back(band);
+  const auto finish = [&](int band) {
+    writer.rendered(band);
+    // The workers are let go at once, so they end while the last bands are written.
+    if (++rendered == bands.bandCount()) pool.release();
+  };
+  for (;;) {
+    // Cleared before the count is taken, so a band written after it wakes the wait below.
+    writer.clearWake();
+    const int written = writer.written();
+    if (written == bands.bandCount()) break;
     while (!waiting.empty() && pool.hasIdleWorker()) {
       pool.start(waiting.front());
       waiting.pop_front();
@@ -111,16 +156,15 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
       finish(*band);
       continue;
     }
-    // While the workers render, the next band is read into a free slot.
+    // While the workers render and the writer writes, the next band is read into a free slot.
     if (read < bands.bandCount() && read - written < ring.slots()) {
       depth.read(ring.depth(read), bands.rowsOf(read));
       waiting.push_back(read++);
       continue;
     }
-    const auto band = pool.finished(-1);
-    if (!band) break;  // cannot happen: a band not yet written is always read and rendering
-    finish(*band);
+    if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
+  writer.finish();
   pool.close();
 }
 

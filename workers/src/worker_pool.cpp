@@ -120,17 +120,19 @@ void WorkerPool::start(int index) {
   }
 }
 
-std::optional<int> WorkerPool::finished(int timeoutMs) {
-  if (busyWorkers() == 0) return std::nullopt;
+std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
+  if (busyWorkers() == 0 && wakeFd < 0) return std::nullopt;
   std::vector<pollfd> sockets;
-  sockets.reserve(workers_.size());
+  sockets.reserve(workers_.size() + 1);
   for (const Worker& worker : workers_) sockets.push_back(pollfd{worker.socket, POLLIN, 0});
+  // Last, so that the workers' sockets keep the indexes of their workers.
+  if (wakeFd >= 0) sockets.push_back(pollfd{wakeFd, POLLIN, 0});
   int ready;
   do {
     ready = poll(sockets.data(), sockets.size(), timeoutMs);
   } while (ready < 0 && errno == EINTR && timeoutMs < 0);
   if (ready < 0 && errno != EINTR) fail(systemError("cannot wait for the worker processes"));
-  for (std::size_t i = 0; i < sockets.size() && ready > 0; ++i) {
+  for (std::size_t i = 0; i < workers_.size() && ready > 0; ++i) {
     if (sockets[i].revents == 0) continue;
     Worker& worker = workers_[i];
     JobReport report;
@@ -160,11 +162,15 @@ std::optional<int> WorkerPool::finished(int timeoutMs) {
   return std::nullopt;
 }
 
-void WorkerPool::close() {
+void WorkerPool::release() {
   for (Worker& worker : workers_) {
-    ::close(worker.socket);
+    if (worker.socket >= 0) ::close(worker.socket);
     worker.socket = -1;
   }
+}
+
+void WorkerPool::close() {
+  release();
   std::string failure;
   for (Worker& worker : workers_) {
     const int status = reap(worker.pid);
