@@ -11,6 +11,9 @@
 //                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
 //
+// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots and
+// scatter are drawn from seeds 1 .. N - 1; table then prints each leak figure's mean ± spread.
+//
 // --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
 // window shaping, --save DIR keeps the pictures table and shapes render.
 //
@@ -21,7 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "band_renderer.h"
@@ -43,8 +48,9 @@ namespace {
 std::optional<std::string> shapingList;
 // --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
 std::optional<std::string> rendererList;
-// --seeds N: ramp averages over the library's strip and N - 1 strips drawn from seeds.
-int rampSeeds = 1;
+// --seeds N: ramp and table average over the command's own picture and N - 1 others whose dots
+// and scatter are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
+int seedCount = 1;
 // --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
 std::optional<std::string> saveDirectory;
 
@@ -82,7 +88,7 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
     else if (flag == "--renderers")
       rendererList = "," + value + ",";
     else if (flag == "--seeds")
-      rampSeeds = std::max(1, std::stoi(value));
+      seedCount = std::max(1, std::stoi(value));
     else if (flag == "--save")
       saveDirectory = value;
     else
@@ -130,13 +136,15 @@ host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
 }
 
 // plan's stereogram of depth, through the command's own call or, with --shaping, the band
-// renderer with the listed shaping; with a dotSeed, the strip's dots drawn from it.
+// renderer with the listed shaping; with a dotSeed, the strip's dots and its scatter drawn from
+// it.
 host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
                      std::optional<uint64_t> dotSeed = std::nullopt) {
   if (!shapingList && !dotSeed) return host::renderStereogram(plan, depth);
-  const host::WindowShaping shaping =
+  host::WindowShaping shaping =
       shapingList ? listedShaping(plan)
                   : host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
+  if (dotSeed) shaping.scatterSeed = static_cast<uint32_t>(*dotSeed);
   const host::KeyStrip key{plan.dots, std::nullopt};
   host::BandRenderer renderer(plan.settings, key, depth.width, depth.height, plan.invert,
                               plan.oversample, shaping, dotSeed);
@@ -156,13 +164,14 @@ struct Rendered {
 };
 
 Rendered renderScene(const std::string& scene, const host::Image& depth,
-                     const host::StereogramOptions& options) {
+                     const host::StereogramOptions& options,
+                     std::optional<uint64_t> dotSeed = std::nullopt) {
   Rendered made{
       host::planStereogram(options, depth.width, depth.height, std::nullopt, scene), {}, {}};
-  made.picture = render(made.plan, depth);
+  made.picture = render(made.plan, depth, dotSeed);
   made.name = describe(made.plan);
   if (shapingList) made.name += " " + *shapingList;
-  if (saveDirectory) {
+  if (saveDirectory && !dotSeed) {
     std::string file = scene + "-" + made.name;
     for (char& c : file) {
       if (c == ' ' || c == ',' || c == '=') c = '_';
@@ -172,8 +181,63 @@ Rendered renderScene(const std::string& scene, const host::Image& depth,
   return made;
 }
 
+// Mean and spread (sample standard deviation) of a figure over the seeds.
+struct Spread {
+  std::vector<double> values;
+  double mean() const {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+  }
+  double deviation() const {
+    const double m = mean();
+    double squares = 0;
+    for (double v : values) squares += (v - m) * (v - m);
+    return std::sqrt(squares / static_cast<double>(values.size() - 1));
+  }
+};
+
+// The table's row as means over seedCount pictures (the command's and seeds 1 .. N - 1), each
+// leak figure with its spread, and the smallest and largest contrast, blended and same.
+void measureOverSeeds(const std::string& scene, const host::Image& depth,
+                      const host::StereogramOptions& options) {
+  Spread contrast, blended, same, faithful, echoes, band, rest;
+  std::string name;
+  for (int seed = 0; seed < seedCount; ++seed) {
+    const Rendered rendered = renderScene(scene, depth, options,
+                                          seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
+    name = rendered.name;
+    const MadeWith made = madeWith(rendered.plan, depth);
+    const LeakFigures leak = measureLeak(rendered.picture, made);
+    const DecodeFigures decode = measureDecoding(rendered.picture, made);
+    contrast.values.push_back(leak.contrast);
+    blended.values.push_back(leak.blended);
+    same.values.push_back(leak.sameness);
+    faithful.values.push_back(decode.faithful);
+    echoes.values.push_back(decode.echoes);
+    band.values.push_back(decode.leftBandFaithful);
+    rest.values.push_back(decode.restFaithful);
+  }
+  const auto range = [](const Spread& s) {
+    const auto [low, high] = std::minmax_element(s.values.begin(), s.values.end());
+    return std::make_pair(*low, *high);
+  };
+  const auto [cLow, cHigh] = range(contrast);
+  const auto [bLow, bHigh] = range(blended);
+  const auto [sLow, sHigh] = range(same);
+  std::printf(
+      "%-8s %-16s %.3f±%.3f %.3f±%.3f %.3f±%.3f %7.2f%% %6.2f%% %6.1f%% %6.1f%%"
+      "  range %.3f-%.3f %.3f-%.3f %.3f-%.3f\n",
+      scene.c_str(), name.c_str(), contrast.mean(), contrast.deviation(), blended.mean(),
+      blended.deviation(), same.mean(), same.deviation(), 100 * faithful.mean(),
+      100 * echoes.mean(), 100 * band.mean(), 100 * rest.mean(), cLow, cHigh, bLow, bHigh, sLow,
+      sHigh);
+  std::fflush(stdout);
+}
+
 void measureOne(const std::string& scene, const host::Image& depth,
                 const host::StereogramOptions& options) {
+  if (seedCount > 1) return measureOverSeeds(scene, depth, options);
   const Rendered rendered = renderScene(scene, depth, options);
   const MadeWith made = madeWith(rendered.plan, depth);
   printFigures(scene, rendered.name, measureLeak(rendered.picture, made),
@@ -218,10 +282,14 @@ void everyRenderer(const std::vector<std::string>& args,
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         // The second row: the default factor, or the one given.
-        if (plain)
+        if (plain) {
           options.oversample = "1";
-        else if (given.oversample == "1")
-          continue;
+        } else if (given.oversample == "1" ||
+                   host::planStereogram(options, scene.depth.width, scene.depth.height,
+                                        std::nullopt, scene.name)
+                           .oversample == 1) {
+          continue;  // the default factor is 1 (rdsgen's): the first row showed it
+        }
         one(scene.name, scene.depth, options);
       }
     }
@@ -331,10 +399,10 @@ int ramp(const std::vector<std::string>& args) {
       options.oversample = std::to_string(factor);
       try {
         double sum = 0;
-        for (int seed = 0; seed < rampSeeds; ++seed) {
+        for (int seed = 0; seed < seedCount; ++seed) {
           sum += rampDeviation(options, seed == 0 ? std::nullopt : std::optional<uint64_t>(seed));
         }
-        std::printf(" %6.2f", sum / rampSeeds);
+        std::printf(" %6.2f", sum / seedCount);
       } catch (const host::Error&) {
         std::printf(" %6s", "-");
       }

@@ -88,7 +88,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
     // A pattern's tile would be warped by the scatter: it keeps the turn.
     if (shaping_.scatteredDots && !key_.pattern) {
-      paintScatteredStripRow(stripRow, strip, factor_, top + y, out);
+      paintScatteredStripRow(stripRow, strip, factor_, top + y, out, shaping_.scatterSeed);
       out += wideStrip;
     } else {
       for (int x = 0; x < wideStrip; ++x) {

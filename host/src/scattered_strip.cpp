@@ -1,5 +1,6 @@
 #include "scattered_strip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,11 +15,13 @@ namespace {
 constexpr double kZoomDepth = 0.7;
 constexpr int kZoomPeriods = 3;
 // Rows over which the zoom's phase drifts from one random value to the next: a curved surface
-// stretches the dots of neighbouring rows alike, and so must the far plane. Oversampled, the
-// longer drift measured closer to the slopes' own; at K = 1 the shorter one, which leaves small
-// pictures' flat surfaces alike.
-int driftRows(int factor) {
-  return factor > 1 ? 16 : 8;
+// stretches the dots of neighbouring rows alike, and so must the far plane. Oversampled, 16 rows
+// measured closest to the slopes' own. At K = 1 the drift follows the strip, and with it the
+// picture's size: 8 rows left a 640-wide sphere's slopes with fewer equal neighbours than the
+// far plane (sameness AUC 0.447 over 24 draws), 16 left a 300-wide picture's flat box apart
+// from its far plane (0.40), a fifth of the strip keeps both inside.
+int driftRows(int strip, int factor) {
+  return factor > 1 ? 16 : std::clamp(strip / 5, 8, 16);
 }
 
 double randomAngle(uint32_t mixed) {
@@ -26,23 +29,26 @@ double randomAngle(uint32_t mixed) {
 }
 
 // The zoom's phase on row y: a random angle every drift rows, eased from one to the next.
-double zoomPhase(int y, int drift) {
+double zoomPhase(int y, int drift, uint32_t scatterSeed) {
   const int cell = y / drift;
   const double t = static_cast<double>(y % drift) / drift;
   const double eased = t * t * (3 - 2 * t);
-  auto at = [](int c) {
-    return randomAngle(fixedMix(static_cast<uint32_t>(c) * 0x9E3779B9u + 101u));
+  auto at = [scatterSeed](int c) {
+    return randomAngle(
+        fixedMix(static_cast<uint32_t>(c) * 0x9E3779B9u + 101u + scatterSeed * 0xC2B2AE35u));
   };
   return at(cell) + (at(cell + 1) - at(cell)) * eased;
 }
 
 }  // namespace
 
-void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out) {
+void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out,
+                            uint32_t scatterSeed) {
   const int wide = strip * factor;
-  const uint32_t seed = fixedMix(static_cast<uint32_t>(y) * 0x9E3779B9u + 7u);
+  const uint32_t seed =
+      fixedMix(static_cast<uint32_t>(y) * 0x9E3779B9u + 7u + scatterSeed * 0x85EBCA6Bu);
   const double frequency = 2 * std::numbers::pi * kZoomPeriods / wide;
-  const double phase = zoomPhase(y, driftRows(factor));
+  const double phase = zoomPhase(y, driftRows(strip, factor), scatterSeed);
   // Dot i starts at wide column i * factor plus its own offset of 0 .. 2 * factor - 1, so a dot
   // may end up to twice its width or be covered by its neighbours, as where a slope drops or
   // repeats columns.

@@ -8,10 +8,11 @@ namespace veldot::host {
 
 // Paints the strip * factor wide columns of row y's key strip from its strip dots stripRow:
 // the dots run through a smooth zoom (three periods across the strip, the local dot width from
-// about 0.6 to 3 times its plain width, the phase drifting over 16 rows, 8 at factor 1) and every
+// about 0.6 to 3 times its plain width, the phase drifting over 16 rows) and every
 // dot edge lies at its own random wide column, up to a dot further on. The row still goes once
 // round the strip in order, so the far plane continues it seamlessly. strip and factor must be at
-// least 1.
-void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out);
+// least 1. scatterSeed picks another, equally random scatter (0: the command's).
+void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out,
+                            uint32_t scatterSeed = 0);
 
 }  // namespace veldot::host

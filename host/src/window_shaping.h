@@ -2,6 +2,8 @@
 // its depth: the renderers stay as they are, the window they are handed changes.
 #pragma once
 
+#include <cstdint>
+
 #include "render_settings.h"
 
 namespace veldot::host {
@@ -27,6 +29,9 @@ struct WindowShaping {
   // dots by fractions of a pixel, and the plain or turned strip's far plane does neither, which
   // told one eye the surfaces apart; scattered, the far plane varies as they do.
   bool scatteredDots = false;
+  // Another draw of the scatter's random choices, for measuring how much the pictures' figures
+  // owe to one draw (0: the command's own).
+  uint32_t scatterSeed = 0;
 };
 
 // What the command's pictures get for settings at oversample, with hidden-surface removal

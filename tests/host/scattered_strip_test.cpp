@@ -12,11 +12,11 @@
 namespace {
 
 // Each dot coloured by its own index, so the painted row tells which dot every column shows.
-std::vector<uint32_t> scattered(int strip, int factor, int y) {
+std::vector<uint32_t> scattered(int strip, int factor, int y, uint32_t scatterSeed = 0) {
   std::vector<uint32_t> dots(static_cast<std::size_t>(strip));
   std::iota(dots.begin(), dots.end(), 0u);
   std::vector<uint32_t> row(static_cast<std::size_t>(strip) * factor);
-  veldot::host::paintScatteredStripRow(dots.data(), strip, factor, y, row.data());
+  veldot::host::paintScatteredStripRow(dots.data(), strip, factor, y, row.data(), scatterSeed);
   return row;
 }
 
@@ -24,7 +24,8 @@ TEST(ScatteredStrip, GoesOnceRoundTheStripInOrderSoTheFarPlaneContinuesIt) {
   for (const int factor : {1, 2, 8}) {
     for (int y = 0; y < 40; ++y) {
       const int strip = 91;
-      const std::vector<uint32_t> row = scattered(strip, factor, y);
+      // Another draw of the scatter must keep the row whole too.
+      const std::vector<uint32_t> row = scattered(strip, factor, y, y % 2 ? 0 : 12345);
       // Forward steps from each column to the next, and from the last round to the first (the
       // far plane repeats the row): they must add up to exactly one trip round the strip.
       int trip = 0;
@@ -51,6 +52,7 @@ TEST(ScatteredStrip, PutsDotEdgesOffThePixelGridAndScattersEachRowItsOwnWay) {
   EXPECT_EQ(edgeOffsets.size(), static_cast<std::size_t>(factor));
   EXPECT_NE(scattered(strip, factor, 0), scattered(strip, factor, 1));
   EXPECT_EQ(scattered(strip, factor, 5), scattered(strip, factor, 5));
+  EXPECT_NE(scattered(strip, factor, 5), scattered(strip, factor, 5, 1));
 }
 
 }  // namespace
