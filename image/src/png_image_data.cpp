@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace veldot::image {
 
@@ -35,9 +36,9 @@ struct DecompressorDeleter {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> inflateImageData(ByteSource& bytes, uint32_t firstLength,
-                                                     std::size_t rawBytes,
-                                                     std::vector<uint8_t>* consumed) {
+std::optional<UnforkedBuffer> inflateImageData(ByteSource& bytes, uint32_t firstLength,
+                                               std::size_t rawBytes,
+                                               std::vector<uint8_t>* consumed) {
   std::vector<uint8_t> stream;
   uint32_t length = firstLength;
   // The first chunk's type is just behind: its CRC covers it.
@@ -69,11 +70,16 @@ std::optional<std::vector<uint8_t>> inflateImageData(ByteSource& bytes, uint32_t
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
   if (!decompressor) return std::nullopt;
-  std::vector<uint8_t> raw(rawBytes);
+  std::optional<UnforkedBuffer> raw;
+  try {
+    raw.emplace(rawBytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // libpng needs far less
+  }
   std::size_t in = 0;
   std::size_t out = 0;
   const libdeflate_result result = libdeflate_zlib_decompress_ex(
-      decompressor.get(), stream.data(), stream.size(), raw.data(), raw.size(), &in, &out);
+      decompressor.get(), stream.data(), stream.size(), raw->data(), raw->size(), &in, &out);
   if (result != LIBDEFLATE_SUCCESS || in != stream.size() || out != rawBytes) return std::nullopt;
   return raw;
 }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "unforked_buffer.h"
 
 namespace veldot::image {
 
 // The most bytes of filtered rows, and of file, inflated whole: beyond them a file is inflated
-// a row at a time, so that memory does not grow with the picture's height.
+// a row at a time, so that memory does not grow with the picture's height. The rows are not
+// copied into the workers the command forks.
 inline constexpr std::size_t kMaxWholeRowBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{16} << 20;
 
@@ -23,8 +25,8 @@ inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{16} << 20;
 // exactly rawBytes long and exactly filling the image data, then IEND or the end of the file
 // where a chunk would begin. Otherwise nothing, having read at most to the first fault: the
 // caller hands consumed and the rest of the file to libpng, whose word on it stands.
-std::optional<std::vector<uint8_t>> inflateImageData(ByteSource& bytes, uint32_t firstLength,
-                                                     std::size_t rawBytes,
-                                                     std::vector<uint8_t>* consumed);
+std::optional<UnforkedBuffer> inflateImageData(ByteSource& bytes, uint32_t firstLength,
+                                               std::size_t rawBytes,
+                                               std::vector<uint8_t>* consumed);
 
 }  // namespace veldot::image

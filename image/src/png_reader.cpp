@@ -262,7 +262,12 @@ class PngDecoder final : public PictureDecoder {
       if (!read) fail();
     }
     next_ += count;
-    if (next_ == height() && !raw_) finish();
+    if (next_ < height()) return;
+    if (raw_) {
+      raw_.reset();
+    } else {
+      finish();
+    }
   }
 
  private:
@@ -301,7 +306,7 @@ class PngDecoder final : public PictureDecoder {
   // True when every row's filter type is one PNG defines.
   bool filterTypesHold() const {
     for (std::size_t y = 0; y < header_.height; ++y) {
-      if ((*raw_)[y * (header_.storedRowBytes + 1)] > 4) return false;
+      if (raw_->data()[y * (header_.storedRowBytes + 1)] > 4) return false;
     }
     return true;
   }
@@ -355,12 +360,12 @@ class PngDecoder final : public PictureDecoder {
   // The bytes read up to the image data, and with it for a file inflated whole: what libpng
   // reads again should the image data turn out not to be well made.
   std::vector<uint8_t> consumed_;
-  bool inflateWhole_ = false;                // the image data is yet to be inflated whole
-  std::optional<std::vector<uint8_t>> raw_;  // inflated whole: filtered rows, unfiltered as read
-  std::vector<uint8_t> zeros_;               // the row above the first
-  const uint8_t* previous_ = nullptr;        // the last row unfiltered
-  std::optional<Image> whole_;               // an interlaced picture, decoded at the first read
-  std::vector<PictureNote> notes_;           // the text chunks before the image data
+  bool inflateWhole_ = false;          // the image data is yet to be inflated whole
+  std::optional<UnforkedBuffer> raw_;  // inflated whole: filtered rows, unfiltered as read
+  std::vector<uint8_t> zeros_;         // the row above the first
+  const uint8_t* previous_ = nullptr;  // the last row unfiltered
+  std::optional<Image> whole_;         // an interlaced picture, decoded at the first read
+  std::vector<PictureNote> notes_;     // the text chunks before the image data
   int next_ = 0;
 };
 

@@ -1,5 +1,12 @@
 #include "png_row_widening.h"
 
+#include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veldot::image {
 
 namespace {
@@ -42,9 +49,53 @@ void widenRow(const uint8_t* in, int channels, int width, Rgba16* out) {
   }
 }
 
+#if defined(__SSE2__)
+// Grey: eight pixels at a time, the most common depth map by far. Each pixel of eight 16-bit
+// samples in g is stored as g, g, g, 65535 (Rgba16's order, little-endian).
+void storeGrey(__m128i g, Rgba16* out) {
+  const __m128i pairsLow = _mm_unpacklo_epi16(g, g);
+  const __m128i pairsHigh = _mm_unpackhi_epi16(g, g);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+  auto* to = reinterpret_cast<__m128i*>(out);
+  const __m128i withAlphaLow = _mm_or_si128(pairsLow, opaque);
+  const __m128i withAlphaHigh = _mm_or_si128(pairsHigh, opaque);
+  _mm_storeu_si128(to, _mm_unpacklo_epi32(pairsLow, withAlphaLow));
+  _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(pairsLow, withAlphaLow));
+  _mm_storeu_si128(to + 2, _mm_unpacklo_epi32(pairsHigh, withAlphaHigh));
+  _mm_storeu_si128(to + 3, _mm_unpackhi_epi32(pairsHigh, withAlphaHigh));
+}
+
+// The pixels of a grey row done eight at a time: how many.
+template <int Bytes>
+int widenGreyByEights(const uint8_t* in, int width, Rgba16* out) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    __m128i grey;
+    if constexpr (Bytes == 2) {
+      const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
+      grey = _mm_or_si128(_mm_slli_epi16(stored, 8), _mm_srli_epi16(stored, 8));
+    } else {
+      const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x));
+      grey = _mm_unpacklo_epi8(stored, stored);  // v * 257
+    }
+    storeGrey(grey, out + x);
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 void widenRow(const uint8_t* in, int channels, int sampleBytes, int width, Rgba16* out) {
+#if defined(__SSE2__)
+  if (channels == 1 && std::endian::native == std::endian::little) {
+    const int done = sampleBytes == 2 ? widenGreyByEights<2>(in, width, out)
+                                      : widenGreyByEights<1>(in, width, out);
+    in += static_cast<std::ptrdiff_t>(done) * sampleBytes;
+    out += done;
+    width -= done;
+  }
+#endif
   if (sampleBytes == 2) {
     widenRow<2>(in, channels, width, out);
   } else {

@@ -6,14 +6,14 @@ namespace veldot::image {
 
 namespace {
 
-// Of left, above and upper left, the one nearest left + above - upperLeft, ties in that order.
+// Of left, above and upper left, the one nearest left + above - upperLeft, ties in that order;
+// written without branches, which the data would mispredict.
 uint8_t paeth(int left, int above, int upperLeft) {
-  const int p = left + above - upperLeft;
-  const int toLeft = std::abs(p - left);
-  const int toAbove = std::abs(p - above);
-  const int toUpperLeft = std::abs(p - upperLeft);
-  if (toLeft <= toAbove && toLeft <= toUpperLeft) return static_cast<uint8_t>(left);
-  return static_cast<uint8_t>(toAbove <= toUpperLeft ? above : upperLeft);
+  const int toLeft = std::abs(above - upperLeft);
+  const int toAbove = std::abs(left - upperLeft);
+  const int toUpperLeft = std::abs(left + above - 2 * upperLeft);
+  const int aboveOrUpperLeft = toAbove <= toUpperLeft ? above : upperLeft;
+  return static_cast<uint8_t>(toLeft <= toAbove && toLeft <= toUpperLeft ? left : aboveOrUpperLeft);
 }
 
 // Sums wrap modulo 256, as the filters define them.
