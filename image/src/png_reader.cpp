@@ -222,7 +222,7 @@ class ReadStruct {
 
 class PngDecoder final : public PictureDecoder {
  public:
-  explicit PngDecoder(std::unique_ptr<ByteSource> bytes)
+  PngDecoder(std::unique_ptr<ByteSource> bytes, PngInflation inflation)
       : bytes_(std::move(bytes)), source_{bytes_.get(), "out of memory", false, false, {}, {}, 0} {
     const std::optional<uint64_t> fileSize = bytes_->remaining();
     // The bytes up to the image data are kept, in case they must be read again.
@@ -236,7 +236,8 @@ class PngDecoder final : public PictureDecoder {
                               : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
-    inflateWhole_ = header_.channels != 0 && fileSize && *fileSize <= kMaxWholeFileBytes &&
+    inflateWhole_ = inflation == PngInflation::kWholeWhereSmall && header_.channels != 0 &&
+                    fileSize && *fileSize <= kMaxWholeFileBytes &&
                     rawBytesOf(header_) <= kMaxWholeRowBytes;
     if (!inflateWhole_) consumed_ = {};
     notes_ = notesOf(reader_->png(), reader_->info());
@@ -376,12 +377,18 @@ bool looksLikePng(std::span<const uint8_t> first) {
 }
 
 std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source) {
-  return std::make_unique<PngDecoder>(std::move(source));
+  return openPng(std::move(source), PngInflation::kWholeWhereSmall);
 }
 
-Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source,
+                                        PngInflation inflation) {
+  return std::make_unique<PngDecoder>(std::move(source), inflation);
+}
+
+Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                PngInflation inflation) {
   const std::unique_ptr<PictureDecoder> decoder =
-      openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name));
+      openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name), inflation);
   return decodeRemainingRows(*decoder);
 }
 
