@@ -39,7 +39,7 @@ struct Source {
 // Up to count bytes into out, those to replay first; throws what the byte source throws.
 std::size_t readBytes(Source* source, uint8_t* out, std::size_t count) {
   const std::size_t fromReplay = std::min(count, source->replay.size() - source->replayed);
-  std::memcpy(out, source->replay.data() + source->replayed, fromReplay);
+  if (fromReplay != 0) std::memcpy(out, source->replay.data() + source->replayed, fromReplay);
   source->replayed += fromReplay;
   std::size_t got = fromReplay;
   if (got < count) got += source->bytes->read(out + got, count - got);
