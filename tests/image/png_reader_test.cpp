@@ -409,6 +409,14 @@ TEST(PngReader, UndoesEveryFilterAsLibpngDoes) {
   }
 }
 
+// Rows of more than 8 MiB, whose buffer is prepared on several threads, inflated whole.
+TEST(PngReader, ReadsABigPictureWholeAsLibpngDoes) {
+  const std::vector<uint8_t> file =
+      fixture::encodePng(patterned({"grey16", PNG_COLOR_TYPE_GRAY, 16, false}, 2048, 2100));
+  EXPECT_EQ(readInBands(file, 64, PngInflation::kWholeWhereSmall).pixels,
+            oracle::decodeRgba16(file).pixels);
+}
+
 // The message, or the pixels, a file gives.
 std::pair<std::string, std::vector<Rgba16>> outcomeOf(const std::vector<uint8_t>& bytes,
                                                       PngInflation inflation) {
