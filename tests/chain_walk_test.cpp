@@ -84,14 +84,15 @@ TEST(ChainWalk, GivesTheLinksOfThePlainStepAfterEveryPair) {
   }
 }
 
+// The sets are joined in any order of the pairs; the renderer's right-to-left copy from the
+// column each column names must give every column the end of its chain.
 TEST(ChainComponents, EveryColumnEndsAtTheEndOfItsChain) {
   std::mt19937 seeds(9);
   for (int trial = 0; trial < 300; ++trial) {
     const auto width = static_cast<int16_t>(1 + seeds() % 300);
     PairDraw draw{std::mt19937(seeds()), width, static_cast<int16_t>(1 + seeds() % width)};
     std::vector<int16_t> plain = unlinked(width);
-    std::vector<int16_t> sets(static_cast<size_t>(width), int16_t{-7});
-    std::vector<int16_t> rightmost(static_cast<size_t>(width), int16_t{-7});
+    std::vector<int32_t> sets(static_cast<size_t>(width), -7);
     veldot::resetComponents(sets.data(), width);
     int16_t around = 0;
     const int pairs = static_cast<int>(seeds() % (2 * width + 1));
@@ -100,9 +101,15 @@ TEST(ChainComponents, EveryColumnEndsAtTheEndOfItsChain) {
       plainLinkStep(plain, left, right);
       veldot::joinColumns(sets.data(), left, right);
     }
-    veldot::settleComponents(sets.data(), rightmost.data(), width);
-    for (int16_t x = 0; x < width; ++x) {
-      ASSERT_EQ(rightmost[static_cast<size_t>(sets[static_cast<size_t>(x)])], chainEnd(plain, x))
+    std::vector<int16_t> end(static_cast<size_t>(width));
+    for (int16_t x = width; x > 0;) {
+      --x;
+      const auto named = static_cast<int16_t>(sets[static_cast<size_t>(x)]);
+      ASSERT_EQ(named, sets[static_cast<size_t>(x)]);
+      ASSERT_GE(named, x) << "trial " << trial << " column " << x;
+      ASSERT_LT(named, width) << "trial " << trial << " column " << x;
+      end[static_cast<size_t>(x)] = named == x ? x : end[static_cast<size_t>(named)];
+      ASSERT_EQ(end[static_cast<size_t>(x)], chainEnd(plain, x))
           << "trial " << trial << " column " << x;
     }
   }

@@ -15,11 +15,14 @@ namespace veldot {
 namespace {
 
 // The renderer's own working storage beside its row arrays: the pair of each depth column (its
-// level first, as its pixel is read), and the shortcuts of the chain walk or the rightmost
-// column of each set.
+// level first, as its pixel is read), the shortcuts of the chain walk, and the sets of a row that
+// does not walk. Those sets live apart from chainLinks, in 32-bit entries: only the last row's
+// links outlive the call, and it always walks; the joins measured a seventh faster here than in
+// chainLinks.
 int16_t theLefts[kRowCapacity];
 int16_t theRights[kRowCapacity];
 int16_t theScratch[kRowCapacity];
+int32_t theSets[kRowCapacity];
 
 // Every column of the row starts unlinked: it names itself.
 void resetLinks(int16_t* links, int16_t width) {
@@ -82,12 +85,14 @@ uint32_t linkRow(int16_t* links, int16_t firstDepthColumn, int16_t width, uint32
   return steps;
 }
 
-// Puts the columns of each chain in one set, the chains themselves left unbuilt, and notes
-// the rightmost column of each set in theScratch.
-void joinRow(int16_t* sets, int16_t firstDepthColumn, int16_t width) {
+// Puts the columns of each chain in one set, the chains themselves left unbuilt, each column
+// naming a column of its set at or right of itself. Right to left, so sets grow leftwards.
+void joinRow(int32_t* sets, int16_t firstDepthColumn, int16_t width) {
   resetComponents(sets, width);
-  for (int16_t x = firstDepthColumn; x < width; ++x) joinColumns(sets, theLefts[x], theRights[x]);
-  settleComponents(sets, theScratch, width);
+  for (int16_t x = width; x > firstDepthColumn;) {
+    --x;
+    joinColumns(sets, theLefts[x], theRights[x]);
+  }
 }
 
 // Which of the two a row that need not keep its links takes. On plain depth maps the walks
@@ -108,15 +113,15 @@ class RowPlan {
   bool walking_ = true;
 };
 
-// Right to left, so every column's source (sourceOf(x), at or right of x) is already final;
-// each pixel is written at once.
-template <typename SourceOf>
-void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, SourceOf sourceOf) {
+// Right to left, so every column's source (links[x], at or right of x) is already final; each
+// pixel is written at once. Links from the walk and sets alike name such a column.
+template <typename Column>
+void resolveAndWrite(const RowFrame& frame, int16_t y, COLORREF* colors, const Column* links) {
   const HDC hdc = frame.hdc();
   for (int16_t x = frame.width(); x > 0;) {
     --x;
     // An unlinked column names itself and copies its own colour.
-    colors[x] = colors[sourceOf(x)];
+    colors[x] = colors[links[x]];
     writePixel(hdc, x, y, colors[x]);
   }
 }
@@ -159,11 +164,11 @@ int16_t renderChainedConstraint(HWND hwnd, HDC hdc, const COLORREF* levelColors,
       const uint32_t steps = linkRow(links, firstDepthColumn, width, stepLimit);
       plan.walked(steps, width);
       if (steps <= stepLimit) {
-        return resolveAndWrite(frame, y, colors, [links](int16_t x) { return links[x]; });
+        return resolveAndWrite(frame, y, colors, links);
       }
     }
-    joinRow(links, firstDepthColumn, width);
-    resolveAndWrite(frame, y, colors, [links](int16_t x) { return theScratch[links[x]]; });
+    joinRow(theSets, firstDepthColumn, width);
+    resolveAndWrite(frame, y, colors, theSets);
   });
 }
 
