@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <optional>
 
 #include "input_failure.h"
+#include "png_image_data.h"
+#include "png_row_widening.h"
+#include "png_unfilter.h"
 
 namespace veldot::image {
 
@@ -24,10 +28,25 @@ constexpr const char* kEndsEarly = "the file ends early";
 // What libpng's callbacks share with the decoder.
 struct Source {
   ByteSource* bytes;
-  char message[512];       // libpng's error, or the byte source's
-  bool readFailed;         // the byte source threw: message is the whole line for the user
-  bool endedAtChunkStart;  // the file ended where a chunk header was due
+  char message[512];                // libpng's error, or the byte source's
+  bool readFailed;                  // the byte source threw: message is the whole line for the user
+  bool endedAtChunkStart;           // the file ended where a chunk header was due
+  std::vector<uint8_t>* recording;  // when set, every byte read is appended to it
+  std::vector<uint8_t> replay;      // bytes already taken from the file, read again first
+  std::size_t replayed;             // how many of them have been
 };
+
+// Up to count bytes into out, those to replay first; throws what the byte source throws.
+std::size_t readBytes(Source* source, uint8_t* out, std::size_t count) {
+  const std::size_t fromReplay = std::min(count, source->replay.size() - source->replayed);
+  if (fromReplay != 0) std::memcpy(out, source->replay.data() + source->replayed, fromReplay);
+  source->replayed += fromReplay;
+  std::size_t got = fromReplay;
+  if (got < count) got += source->bytes->read(out + got, count - got);
+  if (source->recording != nullptr)
+    source->recording->insert(source->recording->end(), out, out + got);
+  return got;
+}
 
 void onError(png_structp png, png_const_charp text) {
   auto* source = static_cast<Source*>(png_get_error_ptr(png));
@@ -41,7 +60,7 @@ void readFromSource(png_structp png, png_bytep out, std::size_t count) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
   std::size_t got = 0;
   try {
-    got = source->bytes->read(out, count);
+    got = readBytes(source, out, count);
   } catch (const std::exception& failure) {
     source->readFailed = true;
     std::snprintf(source->message, sizeof source->message, "%s", failure.what());
@@ -64,6 +83,11 @@ struct Header {
   int sampleBytes;             // for rows widened here: 1 or 2 bytes a sample
   bool interlaced;
 };
+
+// The image data's bytes once inflated: each row's filter type byte, then the row as filtered.
+std::size_t rawBytesOf(const Header& header) {
+  return (header.storedRowBytes + 1) * header.height;
+}
 
 // The common files (8- or 16-bit grey or RGB, with or without alpha, not interlaced, no tRNS)
 // are read as stored and widened here in one pass, which gives exactly what libpng's four
@@ -90,48 +114,10 @@ int widenedChannels(png_structp png, png_infop info) {
   }
 }
 
-// One stored sample of Bytes bytes (big-endian) as 16 bits: an 8-bit v becomes v * 257.
-template <int Bytes>
-uint16_t sampleAt(const uint8_t* in) {
-  if constexpr (Bytes == 1) return static_cast<uint16_t>(in[0] * 257u);
-  return static_cast<uint16_t>(in[0] << 8 | in[1]);
-}
-
-// One stored row of Channels samples of Bytes bytes per pixel into Rgba16 pixels.
-template <int Channels, int Bytes>
-void widenRow(const uint8_t* in, int width, Rgba16* out) {
-  for (int x = 0; x < width; ++x, in += Channels * Bytes) {
-    const uint16_t first = sampleAt<Bytes>(in);
-    if constexpr (Channels == 1) out[x] = Rgba16{first, first, first, 0xFFFF};
-    if constexpr (Channels == 2) out[x] = Rgba16{first, first, first, sampleAt<Bytes>(in + Bytes)};
-    if constexpr (Channels == 3) {
-      out[x] = Rgba16{first, sampleAt<Bytes>(in + Bytes), sampleAt<Bytes>(in + 2 * Bytes), 0xFFFF};
-    }
-    if constexpr (Channels == 4) {
-      out[x] = Rgba16{first, sampleAt<Bytes>(in + Bytes), sampleAt<Bytes>(in + 2 * Bytes),
-                      sampleAt<Bytes>(in + 3 * Bytes)};
-    }
-  }
-}
-
-template <int Bytes>
-void widenRow(const uint8_t* in, int channels, int width, Rgba16* out) {
-  switch (channels) {
-    case 1:
-      return widenRow<1, Bytes>(in, width, out);
-    case 2:
-      return widenRow<2, Bytes>(in, width, out);
-    case 3:
-      return widenRow<3, Bytes>(in, width, out);
-    default:
-      return widenRow<4, Bytes>(in, width, out);
-  }
-}
-
 // Deflate packs at most 1032 bytes into one, so a file too short to hold its rows even at that
 // ratio is cut off; knowing it before decoding keeps a tiny bad file from taking long.
 bool tooShortForRows(const Header& header, uint64_t fileSize) {
-  const double rawBytes = (static_cast<double>(header.storedRowBytes) + 1) * header.height;
+  const double rawBytes = static_cast<double>(rawBytesOf(header));
   return rawBytes > 1032.0 * static_cast<double>(fileSize) + 65536.0;
 }
 
@@ -173,12 +159,8 @@ bool readWidenedRows(png_structp png, const Header* header, uint8_t* stored, Rgb
   const int width = static_cast<int>(header->width);
   for (int y = 0; y < count; ++y) {
     png_read_row(png, stored, nullptr);
-    Rgba16* row = out + static_cast<std::size_t>(y) * width;
-    if (header->sampleBytes == 2) {
-      widenRow<2>(stored, header->channels, width, row);
-    } else {
-      widenRow<1>(stored, header->channels, width, row);
-    }
+    widenRow(stored, header->channels, header->sampleBytes, width,
+             out + static_cast<std::size_t>(y) * width);
   }
   return true;
 }
@@ -240,13 +222,13 @@ class ReadStruct {
 
 class PngDecoder final : public PictureDecoder {
  public:
-  explicit PngDecoder(std::unique_ptr<ByteSource> bytes)
-      : bytes_(std::move(bytes)),
-        source_{bytes_.get(), "out of memory", false, false},
-        reader_(&source_) {
-    if (!reader_.ok()) failInputOutput(name() + ": out of memory");
+  PngDecoder(std::unique_ptr<ByteSource> bytes, PngInflation inflation)
+      : bytes_(std::move(bytes)), source_{bytes_.get(), "out of memory", false, false, {}, {}, 0} {
     const std::optional<uint64_t> fileSize = bytes_->remaining();
-    if (!readHeader(reader_.png(), reader_.info(), &header_)) fail();
+    // The bytes up to the image data are kept, in case they must be read again.
+    source_.recording = &consumed_;
+    open();
+    source_.recording = nullptr;
     checkPictureSides(name(), header_.width, header_.height);
     if (fileSize && tooShortForRows(header_, *fileSize)) failTruncated(name(), kKind);
     const std::size_t decodedBytes =
@@ -254,7 +236,11 @@ class PngDecoder final : public PictureDecoder {
                               : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
-    notes_ = notesOf(reader_.png(), reader_.info());
+    inflateWhole_ = inflation == PngInflation::kWholeWhereSmall && header_.channels != 0 &&
+                    fileSize && *fileSize <= kMaxWholeFileBytes &&
+                    rawBytesOf(header_) <= kMaxWholeRowBytes;
+    if (!inflateWhole_) consumed_ = {};
+    notes_ = notesOf(reader_->png(), reader_->info());
   }
 
   int width() const override { return static_cast<int>(header_.width); }
@@ -263,35 +249,98 @@ class PngDecoder final : public PictureDecoder {
   std::vector<PictureNote> notes() const override { return notes_; }
 
   void read(Rgba16* rows, int count) override {
-    if (header_.interlaced) {
+    if (inflateWhole_) inflateWhole();
+    if (raw_) {
+      unfilterRows(rows, count);
+    } else if (header_.interlaced) {
       if (!whole_) decodeInterlaced();
       const auto first = whole_->pixels.begin() + static_cast<std::ptrdiff_t>(next_) * width();
       std::copy(first, first + static_cast<std::ptrdiff_t>(count) * width(), rows);
     } else {
       const bool read = header_.channels != 0
-                            ? readWidenedRows(reader_.png(), &header_, stored_.data(), rows, count)
-                            : readRows(reader_.png(), &header_, rows, count);
+                            ? readWidenedRows(reader_->png(), &header_, stored_.data(), rows, count)
+                            : readRows(reader_->png(), &header_, rows, count);
       if (!read) fail();
     }
     next_ += count;
-    if (next_ == height()) finish();
+    if (next_ < height()) return;
+    if (raw_) {
+      raw_.reset();
+    } else {
+      finish();
+    }
   }
 
  private:
+  // A read struct over the file, its header read and its transforms set.
+  void open() {
+    reader_.emplace(&source_);
+    if (!reader_->ok()) failInputOutput(name() + ": out of memory");
+    if (!readHeader(reader_->png(), reader_->info(), &header_)) fail();
+  }
+
+  // The image data inflated in one call. Should the file be anything but well made, libpng reads
+  // it again from the start, the bytes taken so far first, and has the last word.
+  void inflateWhole() {
+    inflateWhole_ = false;
+    const bool idatNext = consumed_.size() >= 8 &&
+                          std::memcmp(consumed_.data() + consumed_.size() - 4, "IDAT", 4) == 0;
+    if (idatNext) {
+      const uint8_t* length = consumed_.data() + consumed_.size() - 8;
+      const uint32_t firstLength = uint32_t{length[0]} << 24 | uint32_t{length[1]} << 16 |
+                                   uint32_t{length[2]} << 8 | length[3];
+      raw_ = inflateImageData(*bytes_, firstLength, rawBytesOf(header_), &consumed_);
+      if (raw_ && !filterTypesHold()) raw_.reset();
+    }
+    if (raw_) {
+      consumed_ = {};
+      zeros_.assign(header_.storedRowBytes, 0);
+      previous_ = zeros_.data();
+      return;
+    }
+    source_.replay = std::move(consumed_);
+    source_.replayed = 0;
+    source_.endedAtChunkStart = false;
+    open();
+  }
+
+  // True when every row's filter type is one PNG defines.
+  bool filterTypesHold() const {
+    for (std::size_t y = 0; y < header_.height; ++y) {
+      if (raw_->data()[y * (header_.storedRowBytes + 1)] > 4) return false;
+    }
+    return true;
+  }
+
+  // The next count rows of the inflated image data, unfiltered in place and widened.
+  void unfilterRows(Rgba16* out, int count) {
+    const std::size_t pixelBytes =
+        static_cast<std::size_t>(header_.channels) * static_cast<std::size_t>(header_.sampleBytes);
+    const std::size_t stride = header_.storedRowBytes + 1;
+    for (int y = 0; y < count; ++y) {
+      uint8_t* filtered = raw_->data() + static_cast<std::size_t>(next_ + y) * stride;
+      uint8_t* row = filtered + 1;
+      unfilterRow(filtered[0], row, previous_, header_.storedRowBytes, pixelBytes);
+      widenRow(row, header_.channels, header_.sampleBytes, width(),
+               out + static_cast<std::size_t>(y) * width());
+      previous_ = row;
+    }
+  }
+
   // An interlaced file's last pass holds a part of every row, so no row is done before the whole
   // picture is: it is decoded whole, in memory in proportion to its height.
   void decodeInterlaced() {
     whole_.emplace(width(), height());
     std::vector<png_bytep> rows(header_.height);
     for (int y = 0; y < height(); ++y) rows[y] = reinterpret_cast<png_bytep>(&whole_->at(0, y));
-    if (!readInterlaced(reader_.png(), rows.data())) fail();
+    if (!readInterlaced(reader_->png(), rows.data())) fail();
   }
 
   // The chunks after the rows. Every pixel is in by now, so a file that ends where the next
   // chunk (IEND, as a rule) would begin is taken as it is; one that ends inside a chunk, or
   // holds a bad one, is not.
   void finish() {
-    if (readEnd(reader_.png(), reader_.info())) return;
+    if (readEnd(reader_->png(), reader_->info())) return;
     if (source_.endedAtChunkStart && !source_.readFailed) return;
     fail();
   }
@@ -306,11 +355,18 @@ class PngDecoder final : public PictureDecoder {
 
   std::unique_ptr<ByteSource> bytes_;
   Source source_;
-  ReadStruct reader_;
+  std::optional<ReadStruct> reader_;
   Header header_{};
-  std::vector<uint8_t> stored_;     // one row as stored, for rows widened here
-  std::optional<Image> whole_;      // an interlaced picture, decoded at the first read
-  std::vector<PictureNote> notes_;  // the text chunks before the image data
+  std::vector<uint8_t> stored_;  // one row as stored, for rows widened here
+  // The bytes read up to the image data, and with it for a file inflated whole: what libpng
+  // reads again should the image data turn out not to be well made.
+  std::vector<uint8_t> consumed_;
+  bool inflateWhole_ = false;          // the image data is yet to be inflated whole
+  std::optional<UnforkedBuffer> raw_;  // inflated whole: filtered rows, unfiltered as read
+  std::vector<uint8_t> zeros_;         // the row above the first
+  const uint8_t* previous_ = nullptr;  // the last row unfiltered
+  std::optional<Image> whole_;         // an interlaced picture, decoded at the first read
+  std::vector<PictureNote> notes_;     // the text chunks before the image data
   int next_ = 0;
 };
 
@@ -321,12 +377,18 @@ bool looksLikePng(std::span<const uint8_t> first) {
 }
 
 std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source) {
-  return std::make_unique<PngDecoder>(std::move(source));
+  return openPng(std::move(source), PngInflation::kWholeWhereSmall);
 }
 
-Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source,
+                                        PngInflation inflation) {
+  return std::make_unique<PngDecoder>(std::move(source), inflation);
+}
+
+Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                PngInflation inflation) {
   const std::unique_ptr<PictureDecoder> decoder =
-      openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name));
+      openPng(ByteSource::overMemory(bytes.data(), bytes.size(), name), inflation);
   return decodeRemainingRows(*decoder);
 }
 

@@ -27,9 +27,18 @@ bool looksLikePng(std::span<const uint8_t> first);
 // it); a file that ends where its IEND chunk should begin, every row read, is taken as whole.
 // Throws an input Error, whose message begins with the source's name, for a truncated or corrupt
 // file and for a picture with a side above kMaxPictureSide.
+//
+// Where the file is small and its rows are 8- or 16-bit grey or RGB, with or without alpha and
+// not interlaced, the image data is read and inflated whole at the first read (libdeflate's one
+// call is several times faster than zlib's stream) and the rows are unfiltered here; any fault
+// in that data hands the file to libpng from its start, so pictures and messages are libpng's
+// either way. kRowByRow keeps every file on libpng's path.
+enum class PngInflation { kWholeWhereSmall, kRowByRow };
 std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source);
+std::unique_ptr<PictureDecoder> openPng(std::unique_ptr<ByteSource> source, PngInflation inflation);
 
 // A whole PNG file held in bytes, decoded whole, as openPng decodes it.
-Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name);
+Image decodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                PngInflation inflation = PngInflation::kWholeWhereSmall);
 
 }  // namespace veldot::image

@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "byte_source.h"
@@ -17,6 +19,15 @@ namespace {
 using veldot::host::Image;
 using veldot::host::Rgba16;
 using veldot::image::decodePng;
+using veldot::image::PngInflation;
+
+// Small files are inflated whole unless told otherwise; every test of the pixels and the
+// messages holds both ways to the same answers.
+constexpr PngInflation kInflations[] = {PngInflation::kWholeWhereSmall, PngInflation::kRowByRow};
+
+std::string nameOf(PngInflation inflation) {
+  return inflation == PngInflation::kRowByRow ? " row by row" : " whole";
+}
 
 struct Kind {
   const char* name;
@@ -102,9 +113,9 @@ TEST(PngReader, DecodesEveryColourTypeAndDepthToRgba16) {
 }
 
 // The file read through the streaming decoder in bands of band rows (the last one shorter).
-Image readInBands(const std::vector<uint8_t>& bytes, int band) {
+Image readInBands(const std::vector<uint8_t>& bytes, int band, PngInflation inflation) {
   const auto decoder = veldot::image::openPng(
-      veldot::image::ByteSource::overMemory(bytes.data(), bytes.size(), "x"));
+      veldot::image::ByteSource::overMemory(bytes.data(), bytes.size(), "x"), inflation);
   Image image(decoder->width(), decoder->height());
   for (int y = 0; y < image.height; y += band) {
     decoder->read(&image.at(0, y), std::min(band, image.height - y));
@@ -150,18 +161,25 @@ TEST(PngReader, ReadsWhatLibpngsOwnDecodingReads) {
                                    (interlaced ? " interlaced" : "") +
                                    (transparency ? " tRNS" : "") + " width " +
                                    std::to_string(width);
-          const Image whole = decodePng(file, "x.png");
-          ASSERT_EQ(whole.pixels, oracle::decodeRgba16(file).pixels) << what;
-          for (int band : {1, 4}) ASSERT_EQ(readInBands(file, band).pixels, whole.pixels) << what;
+          const std::vector<Rgba16> expected = oracle::decodeRgba16(file).pixels;
+          for (PngInflation inflation : kInflations) {
+            ASSERT_EQ(decodePng(file, "x.png", inflation).pixels, expected)
+                << what << nameOf(inflation);
+            for (int band : {1, 4}) {
+              ASSERT_EQ(readInBands(file, band, inflation).pixels, expected)
+                  << what << nameOf(inflation);
+            }
+          }
         }
       }
     }
   }
 }
 
-std::string failureOf(const std::vector<uint8_t>& bytes) {
+std::string failureOf(const std::vector<uint8_t>& bytes,
+                      PngInflation inflation = PngInflation::kWholeWhereSmall) {
   try {
-    decodePng(bytes, "x.png");
+    decodePng(bytes, "x.png", inflation);
   } catch (const veldot::host::Error& failure) {
     EXPECT_EQ(failure.kind(), veldot::host::ErrorKind::kInput);
     return failure.what();
@@ -176,8 +194,11 @@ TEST(PngReader, RejectsTruncatedFilesWhereverTheyAreCut) {
   for (std::size_t keep : {std::size_t{20}, std::size_t{40}, whole.size() / 2, whole.size() - 13}) {
     const std::vector<uint8_t> cut(whole.begin(),
                                    whole.begin() + static_cast<std::ptrdiff_t>(keep));
-    EXPECT_EQ(failureOf(cut), "x.png: truncated PNG: the file ends before the picture does")
-        << keep;
+    for (PngInflation inflation : kInflations) {
+      EXPECT_EQ(failureOf(cut, inflation),
+                "x.png: truncated PNG: the file ends before the picture does")
+          << keep << nameOf(inflation);
+    }
   }
 }
 
@@ -196,6 +217,21 @@ TEST(PngReader, TakesAFileThatEndsWhereItsEndChunkWouldBegin) {
           << cut;
     }
   }
+  // The same for a file inflated whole, or not.
+  const std::vector<uint8_t> whole =
+      fixture::encodePng(patterned({"grey16", PNG_COLOR_TYPE_GRAY, 16, false}, 21, 17));
+  const std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 12);
+  for (PngInflation inflation : kInflations) {
+    EXPECT_EQ(decodePng(noEnd, "x.png", inflation).pixels, oracle::decodeRgba16(whole).pixels)
+        << nameOf(inflation);
+    for (std::size_t cut : {std::size_t{4}, std::size_t{13}}) {
+      const std::vector<uint8_t> bytes(whole.begin(),
+                                       whole.end() - static_cast<std::ptrdiff_t>(cut));
+      EXPECT_EQ(failureOf(bytes, inflation),
+                "x.png: truncated PNG: the file ends before the picture does")
+          << cut << nameOf(inflation);
+    }
+  }
 }
 
 TEST(PngReader, RejectsCorruptFilesWithTheReason) {
@@ -210,7 +246,10 @@ TEST(PngReader, RejectsCorruptFilesWithTheReason) {
   std::vector<uint8_t> badEnd = whole;
   badEnd.back() ^= 0x01;  // the end chunk's CRC: found after every row is read
   for (const auto& bytes : {badCrc, badData, badSize, badEnd}) {
-    EXPECT_EQ(failureOf(bytes).rfind("x.png: corrupt PNG (", 0), 0u) << failureOf(bytes);
+    for (PngInflation inflation : kInflations) {
+      EXPECT_EQ(failureOf(bytes, inflation).rfind("x.png: corrupt PNG (", 0), 0u)
+          << failureOf(bytes, inflation) << nameOf(inflation);
+    }
   }
 }
 
@@ -276,6 +315,165 @@ TEST(PngReader, ReportsTheTextNotesBeforeTheImageDataOnOpening) {
       decodePng(fixture::encodePng(patterned({"grey8", PNG_COLOR_TYPE_GRAY, 8, false}, 16, 16)),
                 "y.png")
           .pixels);
+}
+
+// A chunk of type and data, its length and CRC in place.
+std::vector<uint8_t> chunkOf(const std::string& type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(data.size() >> shift));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+  return chunk;
+}
+
+// png with its image data replaced by stream, cut into IDAT chunks of pieceSize bytes after an
+// empty one.
+std::vector<uint8_t> withImageData(const std::vector<uint8_t>& png,
+                                   const std::vector<uint8_t>& stream, std::size_t pieceSize) {
+  std::vector<uint8_t> out(png.begin(), png.begin() + 8);
+  bool placed = false;
+  for (std::size_t at = 8; at < png.size();) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+    if (type != "IDAT") {
+      out.insert(out.end(), png.begin() + at, png.begin() + at + 12 + length);
+    } else if (!placed) {
+      placed = true;
+      const std::vector<uint8_t> empty = chunkOf("IDAT", {});
+      out.insert(out.end(), empty.begin(), empty.end());
+      for (std::size_t from = 0; from < stream.size(); from += pieceSize) {
+        const std::size_t to = std::min(stream.size(), from + pieceSize);
+        const std::vector<uint8_t> piece =
+            chunkOf("IDAT", {stream.begin() + from, stream.begin() + to});
+        out.insert(out.end(), piece.begin(), piece.end());
+      }
+    }
+    at += 12 + length;
+  }
+  return out;
+}
+
+std::vector<uint8_t> zlibOf(const std::vector<uint8_t>& raw) {
+  std::vector<uint8_t> stream(compressBound(uLong(raw.size())));
+  uLongf size = stream.size();
+  EXPECT_EQ(compress(stream.data(), &size, raw.data(), uLong(raw.size())), Z_OK);
+  stream.resize(size);
+  return stream;
+}
+
+// height rows of rowBytes random bytes, row y under filter (y + firstFilter) % 5.
+std::vector<uint8_t> filteredRows(std::size_t rowBytes, int height, int firstFilter) {
+  std::mt19937 random(static_cast<unsigned>(rowBytes * 31 + height * 7 + firstFilter));
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(static_cast<uint8_t>((y + firstFilter) % 5));
+    for (std::size_t i = 0; i < rowBytes; ++i) raw.push_back(static_cast<uint8_t>(random()));
+  }
+  return raw;
+}
+
+// Every filter on every row layout inflated whole, the first row's too (whose row above is
+// zeros), over image data in chunks of every size: what libpng makes of the file.
+TEST(PngReader, UndoesEveryFilterAsLibpngDoes) {
+  const Kind kinds[] = {
+      {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},
+      {"grey16", PNG_COLOR_TYPE_GRAY, 16, false},
+      {"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+      {"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
+      {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},
+      {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},
+      {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+      {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+  };
+  for (const Kind& kind : kinds) {
+    for (int width : {1, 3, 8, 21}) {
+      for (int firstFilter = 0; firstFilter < 5; ++firstFilter) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) *
+                                     fixture::channelsOf(kind.colourType) * kind.bitDepth / 8;
+        const std::vector<uint8_t> stream = zlibOf(filteredRows(rowBytes, 7, firstFilter));
+        for (std::size_t pieceSize : {std::size_t{1}, std::size_t{7}, stream.size()}) {
+          const std::vector<uint8_t> file =
+              withImageData(fixture::encodePng(patterned(kind, width, 7)), stream, pieceSize);
+          const std::string what = std::string(kind.name) + " width " + std::to_string(width) +
+                                   " first filter " + std::to_string(firstFilter) + " pieces " +
+                                   std::to_string(pieceSize);
+          const std::vector<Rgba16> expected = oracle::decodeRgba16(file).pixels;
+          ASSERT_EQ(decodePng(file, "x.png").pixels, expected) << what;
+          ASSERT_EQ(readInBands(file, 3, PngInflation::kWholeWhereSmall).pixels, expected) << what;
+        }
+      }
+    }
+  }
+}
+
+// Rows of more than 8 MiB, whose buffer is prepared on several threads, inflated whole.
+TEST(PngReader, ReadsABigPictureWholeAsLibpngDoes) {
+  const std::vector<uint8_t> file =
+      fixture::encodePng(patterned({"grey16", PNG_COLOR_TYPE_GRAY, 16, false}, 2048, 2100));
+  EXPECT_EQ(readInBands(file, 64, PngInflation::kWholeWhereSmall).pixels,
+            oracle::decodeRgba16(file).pixels);
+}
+
+// The message, or the pixels, a file gives.
+std::pair<std::string, std::vector<Rgba16>> outcomeOf(const std::vector<uint8_t>& bytes,
+                                                      PngInflation inflation) {
+  try {
+    return {"", decodePng(bytes, "x.png", inflation).pixels};
+  } catch (const veldot::host::Error& failure) {
+    return {failure.what(), {}};
+  }
+}
+
+// Image data that is not as a well-made file's: inflated whole or row by row, the same pixels
+// or the same message, libpng's.
+TEST(PngReader, GivesLibpngsWordOnFaultyImageDataEitherWay) {
+  const Kind kind{"grey16", PNG_COLOR_TYPE_GRAY, 16, false};
+  const std::vector<uint8_t> plain = fixture::encodePng(patterned(kind, 9, 6));
+  const std::vector<uint8_t> raw = filteredRows(18, 6, 2);
+  const std::vector<uint8_t> stream = zlibOf(raw);
+  const auto withStream = [&](const std::vector<uint8_t>& data) {
+    return withImageData(plain, data, 10);
+  };
+  const auto withRaw = [&](std::vector<uint8_t> rows) { return withStream(zlibOf(rows)); };
+
+  std::vector<uint8_t> badFilter = raw;
+  badFilter[3 * 19] = 5;
+  std::vector<uint8_t> trailing = stream;
+  trailing.insert(trailing.end(), {0, 0, 0});
+  std::vector<uint8_t> badAdler = stream;
+  badAdler.back() ^= 0x01;
+  std::vector<uint8_t> longer = raw;
+  longer.insert(longer.end(), raw.begin(), raw.begin() + 19);
+  const std::vector<uint8_t> shorter(raw.begin(), raw.end() - 19);
+  std::vector<uint8_t> badIdatCrc = withStream(stream);
+  badIdatCrc[8 + 25 + 12 + 21] ^= 0x01;  // the first piece after the empty chunk
+  std::vector<uint8_t> afterEnd = withStream(stream);
+  afterEnd.insert(afterEnd.end(), {1, 2, 3});
+  using namespace std::string_literals;
+
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"well made", withStream(stream)},
+      {"filter type 5", withRaw(badFilter)},
+      {"bytes after the stream", withStream(trailing)},
+      {"bad Adler-32", withStream(badAdler)},
+      {"a stream cut short", withStream({stream.begin(), stream.end() - 6})},
+      {"a row too many", withRaw(longer)},
+      {"a row too few", withRaw(shorter)},
+      {"an IDAT chunk's CRC", badIdatCrc},
+      {"text after the image data", withChunkBefore(withStream(stream), "IEND", "tEXt", "a\0b"s)},
+      {"an IEND with data", fixture::withChunkData(withStream(stream), "IEND", {1})},
+      {"bytes after IEND", afterEnd},
+  };
+  for (const auto& [what, file] : cases) {
+    EXPECT_EQ(outcomeOf(file, PngInflation::kWholeWhereSmall),
+              outcomeOf(file, PngInflation::kRowByRow))
+        << what << ": " << outcomeOf(file, PngInflation::kRowByRow).first;
+  }
+  EXPECT_EQ(outcomeOf(withStream(stream), PngInflation::kWholeWhereSmall).second,
+            oracle::decodeRgba16(withStream(stream)).pixels);
 }
 
 }  // namespace
