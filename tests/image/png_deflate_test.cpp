@@ -11,10 +11,13 @@
 
 #include "png_layout.h"
 #include "png_writer.h"
+#include "support/colour_lists.h"
 #include "support/libpng_oracle.h"
 
 namespace {
 
+using png_test::greys;
+using png_test::reds;
 using veldot::host::Picture;
 using veldot::host::rgb;
 using veldot::image::PngEncoding;
@@ -37,18 +40,6 @@ Picture drawn(int width, int height, const std::vector<uint32_t>& colours, uint3
     pixel = colour;
   }
   return picture;
-}
-
-std::vector<uint32_t> greys(int count, int step) {
-  std::vector<uint32_t> colours;
-  for (int i = 0; i < count; ++i) colours.push_back(rgb(i * step, i * step, i * step));
-  return colours;
-}
-
-std::vector<uint32_t> reds(int count) {
-  std::vector<uint32_t> colours;
-  for (int i = 0; i < count; ++i) colours.push_back(rgb(i % 256, i / 256, 7));
-  return colours;
 }
 
 std::vector<uint8_t> encoded(const Picture& picture, PngEncoding encoding) {

@@ -9,10 +9,13 @@
 #include "png_note.h"
 #include "png_reader.h"
 #include "png_writer.h"
+#include "support/colour_lists.h"
 #include "support/libpng_oracle.h"
 
 namespace {
 
+using png_test::greys;
+using png_test::reds;
 using veldot::host::Picture;
 using veldot::host::rgb;
 using veldot::image::PngColourType;
@@ -24,18 +27,6 @@ Picture cycling(const std::vector<uint32_t>& colours, int height = 3) {
     picture.pixels[i] = colours[(i * 7) % colours.size()];
   }
   return picture;
-}
-
-std::vector<uint32_t> greys(int count, int step) {
-  std::vector<uint32_t> colours;
-  for (int i = 0; i < count; ++i) colours.push_back(rgb(i * step, i * step, i * step));
-  return colours;
-}
-
-std::vector<uint32_t> reds(int count) {
-  std::vector<uint32_t> colours;
-  for (int i = 0; i < count; ++i) colours.push_back(rgb(i % 256, i / 256, 7));
-  return colours;
 }
 
 struct LayoutCase {
