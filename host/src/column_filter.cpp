@@ -1,8 +1,14 @@
 #include "column_filter.h"
 
+#include <algorithm>
+
 namespace veldot::host {
 
 void narrowRows(const uint32_t* rows, int width, int height, int factor, uint32_t* out) {
+  if (factor == 1) {  // nothing to average: a copy, not a division per channel per pixel
+    std::copy(rows, rows + static_cast<std::size_t>(width) * height, out);
+    return;
+  }
   const auto half = static_cast<uint32_t>(factor / 2);
   const auto count = static_cast<uint32_t>(factor);
   const int narrowWidth = width / factor;

@@ -35,7 +35,8 @@ Occlusion findOcclusion(const int16_t* levels, int count) {
   // The right eye first, so a point hidden from both eyes counts as hidden from the right.
   walk(levels, count, -1, found.occluderLevel);
   found.hiddenFromRight.resize(size);
-  for (std::size_t x = 0; x < size; ++x) found.hiddenFromRight[x] = found.occluderLevel[x] >= 0;
+  for (std::size_t x = 0; x < size; ++x)
+    found.hiddenFromRight[x] = found.occluderLevel[x] >= 0 ? 1 : 0;
   walk(levels, count, +1, found.occluderLevel);
   return found;
 }

@@ -19,7 +19,7 @@ namespace veldot::host {
 // count as the far plane, which hides nothing.
 struct Occlusion {
   std::vector<int16_t> occluderLevel;
-  std::vector<bool> hiddenFromRight;
+  std::vector<uint8_t> hiddenFromRight;  // 0 or 1; bytes, not bits: this runs for every row
 };
 Occlusion findOcclusion(const int16_t* levels, int count);
 

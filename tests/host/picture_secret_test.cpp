@@ -100,7 +100,7 @@ TEST(HiddenSurfaces, FindsWhatAWalkAlongEitherRayFindsBehindANearerColumn) {
     for (std::size_t x = 0; x < row.size(); ++x) {
       ASSERT_EQ(found.occluderLevel[x], walked.hider[x]) << "column " << x;
       if (walked.hider[x] >= 0) {
-        ASSERT_EQ(found.hiddenFromRight[x], walked.fromRight[x]) << "column " << x;
+        ASSERT_EQ(found.hiddenFromRight[x] != 0, walked.fromRight[x]) << "column " << x;
       }
     }
   }
