@@ -5,8 +5,9 @@
 namespace veldot::host {
 
 void narrowRows(const uint32_t* rows, int width, int height, int factor, uint32_t* out) {
-  if (factor == 1) {  // nothing to average: a copy, not a division per channel per pixel
-    std::copy(rows, rows + static_cast<std::size_t>(width) * height, out);
+  if (factor == 1) {  // nothing to average: the colours alone, without a division per channel
+    std::transform(rows, rows + static_cast<std::size_t>(width) * height, out,
+                   [](uint32_t colour) { return colour & 0xFFFFFFu; });
     return;
   }
   const auto half = static_cast<uint32_t>(factor / 2);
