@@ -1,5 +1,7 @@
 // veldot animate DEPTH...: an animated stereogram from a sequence of depth pictures.
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "animation_flags.h"
 #include "command.h"
@@ -31,13 +33,17 @@ class TurntableFrames final : public image::FrameSequence {
     return path_ + " turned " + std::to_string(360.0 * index / count_) + " degrees";
   }
   host::Image read(int index) override {
-    return imageOf(depthFromSource(path_, source_, 360.0 * index / count_));
+    // The file is read once, by the first frame (before the workers fork, so they inherit it);
+    // only the turn differs from frame to frame.
+    if (!bytes_) bytes_ = modelBytes(path_);
+    return imageOf(depthFromModelBytes(*bytes_, path_, source_, 360.0 * index / count_));
   }
 
  private:
   std::string path_;
   DepthSourceFlags source_;
   int count_;
+  std::optional<std::vector<uint8_t>> bytes_;
 };
 
 void animate(const AnimateFlags& flags) {

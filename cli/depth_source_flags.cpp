@@ -215,11 +215,19 @@ bool isModelFile(const std::string& path) {
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags, double turnDegrees) {
   if (flags.text) return mapOf(textModule().depthFromText(*flags.text, textViewOf(flags)));
+  return depthFromModelBytes(modelBytes(*path), *path, flags, turnDegrees);
+}
+
+std::vector<uint8_t> modelBytes(const std::string& path) {
+  // One byte past the limit tells the library the file is too large.
+  return readBytes(path, depth::kMaxModelBytes + 1);
+}
+
+depth::DepthMap depthFromModelBytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                                    const DepthSourceFlags& flags, double turnDegrees) {
   depth::ModelView view = modelViewOf(flags);
   view.rotateY += turnDegrees;
-  // One byte past the limit tells the library the file is too large.
-  const std::vector<uint8_t> bytes = readBytes(*path, depth::kMaxModelBytes + 1);
-  return mapOf(modelModule().depthFromModel(bytes, fileName(*path), view));
+  return mapOf(modelModule().depthFromModel(bytes, fileName(path), view));
 }
 
 host::Image imageOf(const depth::DepthMap& map) {

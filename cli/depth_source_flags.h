@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "veldot_depth_sources.h"
 #include "veldot_host.h"
@@ -40,6 +41,15 @@ bool isModelFile(const std::string& path);
 // turnDegrees is added to --rotate's y angle: a turntable's frame.
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags, double turnDegrees = 0);
+
+// The model file at path as read for depthFromModel: one byte past the size limit, so that a
+// larger file is reported as too large. Throws an input host::Error when it cannot be read.
+std::vector<uint8_t> modelBytes(const std::string& path);
+
+// The depth map of a model file's bytes (read by modelBytes from path, which names its format),
+// turned turnDegrees beyond --rotate's y angle. Throws host::Error as depthFromSource.
+depth::DepthMap depthFromModelBytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                                    const DepthSourceFlags& flags, double turnDegrees);
 
 // A depth map as the pipeline's grey picture.
 host::Image imageOf(const depth::DepthMap& map);

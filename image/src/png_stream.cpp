@@ -168,7 +168,7 @@ void PngStream::write(const uint32_t* rows, int count) {
   received_ += count;
   // The layout changes only with the colours, and they only grow.
   const std::size_t colours =
-      spill_ != nullptr ? spill_->coloursMet().size() : colours_.ascending().size();
+      spill_ != nullptr ? spill_->colourCount() : colours_.ascending().size();
   const bool many = spill_ != nullptr ? spill_->manyColours() : colours_.many();
   std::optional<PngLayout> layout;
   if (generation_ == 0 || colours != coloursSeen_ || many != manySeen_) {

@@ -4,7 +4,6 @@
 #include <exception>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "band_writer.h"
 #include "parallel_stereogram.h"
