@@ -124,12 +124,6 @@ void BandRenderer::render(int top, int rows, const Rgba16* depth, uint32_t* out)
   if (!window_ || window_->height() != rows) window_.emplace(wideWidth, rows);
   paint(top, rows, depth);
   runRenderer(*window_, call_, levelColours_);
-  if (factor_ == 1 && margin_ == 0) {
-    // Nothing to average or crop: the window's rows are the stereogram's.
-    std::copy(window_->pixels(), window_->pixels() + static_cast<std::size_t>(rows) * wideWidth,
-              out);
-    return;
-  }
   if (margin_ == 0) {
     narrowRows(window_->pixels(), wideWidth, rows, factor_, out);
     return;

@@ -23,6 +23,7 @@ constexpr long long kComparisons = 400'000'000;
 constexpr long long kMostCosts = 1 << 25;  // costs held for a band: 128 MB
 constexpr int kMostBands = 48;
 constexpr int kLeastCount = 5;
+constexpr double kLeastShare = 0.005;
 constexpr double kLeastConfidentShare = 0.01;
 
 // The cost of every shift at every pixel of one band of rows, shift-major; negative where the
@@ -86,8 +87,8 @@ int confidentShift(const std::vector<float>& costs, int width, int longest, int 
   return 0;
 }
 
-}  // namespace
-
+// The histogram behind findSeparationRange: by shift, how many sampled pixels repeat there
+// with confidence; empty for a picture too small to search, or without repeats.
 std::vector<int> confidentSeparations(const Picture& picture) {
   const int width = picture.width;
   const long long byMemory = kMostCosts / std::max(1, width);
@@ -117,6 +118,8 @@ std::vector<int> confidentSeparations(const Picture& picture) {
   if (confident < kLeastConfidentShare * static_cast<double>(sampled)) return {};
   return found;
 }
+
+}  // namespace
 
 SeparationRange findSeparationRange(const Picture& picture) {
   const std::vector<int> found = confidentSeparations(picture);

@@ -20,18 +20,12 @@ struct SeparationRange {
 // the best shift (multiples of a separation, and sums along chains of pairs, repeat as well),
 // and in a dip, the shifts two pixels either side matching no better than chance. Of those
 // shifts, the range that holds all but the rarest: a shift counts when it is found at least at
-// kLeastShare of the confident pixels (and 5 of them), so that chance matches do not widen it,
+// 0.5% of the confident pixels (and 5 of them), so that chance matches do not widen it,
 // and when it is no sum of two shifts that count, either found more often (chains of pairs
 // repeat there too). Nothing when
 // under 1% of the sampled pixels repeat with confidence (a picture without dots, or one that is not
 // a stereogram). The rows sampled are spread over the picture, as many as keep the work within a
 // few hundred million comparisons.
 SeparationRange findSeparationRange(const Picture& picture);
-
-// The histogram behind findSeparationRange: by shift, how many sampled pixels repeat there
-// with confidence; empty for a picture too small to search, or without repeats.
-std::vector<int> confidentSeparations(const Picture& picture);
-
-inline constexpr double kLeastShare = 0.005;
 
 }  // namespace veldot::host

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "png_bytes.h"
 #include "png_writer.h"
 
 namespace veldot::image {
@@ -279,9 +280,7 @@ void PieceDeflate::writeReady(bool all) {
                        : piece->adler;
     shared.anyWritten = true;
     if (piece->last) {
-      for (int shift = 24; shift >= 0; shift -= 8) {
-        piece->output.push_back(static_cast<uint8_t>(shared.adler >> shift));
-      }
+      appendBigEndian(piece->output, static_cast<uint32_t>(shared.adler));
     }
     out_.write(piece->output.data(), piece->output.size());
     shared.spare.push_back(std::move(piece));

@@ -1,5 +1,7 @@
 #include "png_image_data.h"
 
+#include "png_bytes.h"
+
 #include <libdeflate.h>
 
 #include <cstring>
@@ -9,10 +11,6 @@
 namespace veldot::image {
 
 namespace {
-
-uint32_t bigEndian32(const uint8_t* at) {
-  return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-}
 
 // Appends the next count bytes of bytes to consumed; false where the file ends first.
 bool take(ByteSource& bytes, std::size_t count, std::vector<uint8_t>* consumed) {

@@ -6,25 +6,17 @@
 #include <array>
 #include <string_view>
 
+#include "png_bytes.h"
+
 namespace veldot::image {
 
 namespace {
 
-constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;  // signature, then the IHDR chunk
 // tEXt: a Latin-1 keyword, a zero byte, the text.
 constexpr std::string_view kKeyword("Software");
 constexpr std::string_view kText("veldot stereogram");
 constexpr std::string_view kNote("Software\0veldot stereogram", 26);
-
-uint32_t bigEndian(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-         static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
-}
-
-void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 std::vector<uint8_t> noteChunk() {
   std::vector<uint8_t> chunk;
@@ -63,12 +55,13 @@ bool isStereogramNote(std::string_view keyword, std::string_view text) {
 }
 
 bool hasStereogramNote(const uint8_t* data, std::size_t size) {
-  if (size < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), data)) {
+  if (size < kPngSignature.size() ||
+      !std::equal(kPngSignature.begin(), kPngSignature.end(), data)) {
     return false;
   }
-  std::size_t at = kSignature.size();
+  std::size_t at = kPngSignature.size();
   while (at + 8 <= size) {
-    const uint32_t length = bigEndian(data + at);
+    const uint32_t length = bigEndian32(data + at);
     const std::string_view type(reinterpret_cast<const char*>(data + at + 4), 4);
     if (type == "IDAT" || type == "IEND") return false;
     const std::size_t end = at + 8 + static_cast<std::size_t>(length);

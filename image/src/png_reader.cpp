@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "input_failure.h"
+#include "png_bytes.h"
 #include "png_image_data.h"
 #include "png_row_widening.h"
 #include "png_unfilter.h"
@@ -286,9 +287,7 @@ class PngDecoder final : public PictureDecoder {
     const bool idatNext = consumed_.size() >= 8 &&
                           std::memcmp(consumed_.data() + consumed_.size() - 4, "IDAT", 4) == 0;
     if (idatNext) {
-      const uint8_t* length = consumed_.data() + consumed_.size() - 8;
-      const uint32_t firstLength = uint32_t{length[0]} << 24 | uint32_t{length[1]} << 16 |
-                                   uint32_t{length[2]} << 8 | length[3];
+      const uint32_t firstLength = bigEndian32(consumed_.data() + consumed_.size() - 8);
       raw_ = inflateImageData(*bytes_, firstLength, rawBytesOf(header_), &consumed_);
       if (raw_ && !filterTypesHold()) raw_.reset();
     }

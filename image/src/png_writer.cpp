@@ -11,6 +11,7 @@
 #include <string>
 
 #include "colour_slots.h"
+#include "png_bytes.h"
 #include "png_deflate.h"
 #include "png_filters.h"
 #include "png_layout.h"
@@ -19,10 +20,6 @@
 namespace veldot::image {
 
 namespace {
-
-void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 // Writes the chunk of type (four letters) and data to sink: length, type, data, CRC.
 void writeChunk(PngByteSink& sink, const char* type, const uint8_t* data, std::size_t count) {
@@ -63,8 +60,7 @@ uint8_t colourTypeByte(PngColourType type) {
 }
 
 void writeHeader(int width, int height, const PngLayout& layout, PngByteSink& sink) {
-  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  sink.write(kSignature, sizeof kSignature);
+  sink.write(kPngSignature.data(), kPngSignature.size());
   std::vector<uint8_t> header;
   appendBigEndian(header, static_cast<uint32_t>(width));
   appendBigEndian(header, static_cast<uint32_t>(height));
