@@ -51,7 +51,8 @@ class WorkerPool {
   // host::Error or std::bad_alloc; anything it writes outside SharedMemory stays in its worker.
   using Job = std::function<void(int index)>;
 
-  // Forks count (1 or more) workers. Throws an input Error when the system will not make them.
+  // Forks count workers (none is allowed: see addWorker). Throws an input Error when the system
+  // will not make them.
   WorkerPool(int count, Job job);
   // Kills and reaps every worker still running.
   ~WorkerPool();
@@ -60,7 +61,12 @@ class WorkerPool {
 
   int size() const { return static_cast<int>(workers_.size()); }
   bool hasIdleWorker() const { return idle_ > 0; }
-  int busyWorkers() const { return size() - idle_; }
+  int busyWorkers() const { return busy_; }
+
+  // Forks one more worker, idle, so that a caller can hand out jobs while the rest are forked.
+  // Like the constructor it must be called while this process has no other thread (the worker
+  // is a copy of the calling one), and on failure it kills every worker before it throws.
+  void addWorker();
 
   // Hands job index to an idle worker; there must be one.
   void start(int index);
@@ -71,6 +77,10 @@ class WorkerPool {
   // std::bad_alloc) is thrown. With a wakeFd (>= 0) it also returns, empty, as soon as that
   // descriptor is readable, and waits on it even while no job runs.
   std::optional<int> finished(int timeoutMs, int wakeFd = -1);
+
+  // Lets every idle worker end, without waiting for it: for when no more jobs will come, so that
+  // workers end while the last jobs run. Busy workers are kept, and can be handed more jobs.
+  void releaseIdle();
 
   // Lets every worker end, once no job runs, without waiting for them: each sees its parent
   // hang up and exits while the caller goes on. No job can be started after it.
@@ -91,8 +101,11 @@ class WorkerPool {
   [[noreturn]] void failWorker(Worker& worker);
   void killAll();
 
+  Job job_;
+  pid_t parent_;
   std::vector<Worker> workers_;
-  int idle_ = 0;
+  int idle_ = 0;  // workers that can be handed a job
+  int busy_ = 0;
 };
 
 // ---- Stereograms -------------------------------------------------------------------------------

@@ -70,37 +70,40 @@ class BandRing {
   SharedMemory rows_;
 };
 
-// Reads the first bands into the ring while a thread paints the key strip, until it is painted
-// or the ring is full: both must be done before the workers are forked, and neither needs the
-// other. The bands read.
+// Paints the key strip while a thread reads the first bands into the ring, until the strip is
+// painted or the ring is full: both must be done before the workers are forked, and neither needs
+// the other. The painting is the longer and is what the workers wait for, so it keeps this
+// thread: a new thread may wait its turn on a busy core, and then only the reading ahead waits.
+// The bands read.
 int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::DepthRows& depth) {
   std::atomic<bool> painted = false;
   std::exception_ptr failure;
-  std::thread painter;
+  int read = 0;
+  std::thread reader;
   try {
-    painter = std::thread([&] {
+    reader = std::thread([&] {
       try {
-        bands.paintKeyStrip();
+        while (!painted.load(std::memory_order_relaxed) && read < ring.slots()) {
+          depth.read(ring.depth(read), bands.rowsOf(read));
+          ++read;
+        }
       } catch (...) {
         failure = std::current_exception();
       }
-      painted = true;
     });
   } catch (const std::system_error&) {
-    bands.paintKeyStrip();  // no thread: painted first, then read
+    bands.paintKeyStrip();  // no thread: painted, then every band read here
     return 0;
   }
-  int read = 0;
   try {
-    while (!painted && read < ring.slots()) {
-      depth.read(ring.depth(read), bands.rowsOf(read));
-      ++read;
-    }
+    bands.paintKeyStrip();
   } catch (...) {
-    painter.join();
+    painted = true;
+    reader.join();
     throw;
   }
-  painter.join();
+  painted = true;
+  reader.join();
   if (failure) std::rethrow_exception(failure);
   return read;
 }
@@ -127,33 +130,46 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
   int read = readWhilePainting(bands, ring, depth);
-  WorkerPool pool(std::min(workers, bands.bandCount()),
-                  [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  // Bands below read are read, those below the writer's count written; waiting holds those read
+  // and not yet handed to a worker.
+  std::deque<int> waiting;
+  for (int band = 0; band < read; ++band) waiting.push_back(band);
+  const auto startWaiting = [&](WorkerPool& pool) {
+    while (!waiting.empty() && pool.hasIdleWorker()) {
+      pool.start(waiting.front());
+      waiting.pop_front();
+    }
+  };
+  // Each worker is handed its first band as soon as it is forked, so the first bands are being
+  // rendered while the rest are forked (15 forks take about 3 ms).
+  WorkerPool pool(0, [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  for (int i = std::min(workers, bands.bandCount()); i > 0; --i) {
+    pool.addWorker();
+    startWaiting(pool);
+  }
   bands.begin(out);
   // Started after the fork: a worker is a copy of this process's one thread.
   BandWriter writer(
       out, bands.bandCount(), [&](int band) { return ring.rows(band); },
       [&](int band) { return bands.rowsOf(band); });
 
-  // Bands below read are read, those below the writer's count written; waiting holds those read
-  // and not yet handed to a worker.
   int rendered = 0;
-  std::deque<int> waiting;
-  for (int band = 0; band < read; ++band) waiting.push_back(band);
   const auto finish = [&](int band) {
     writer.rendered(band);
-    // The workers are let go at once, so they end while the last bands are written.
-    if (++rendered == bands.bandCount()) pool.release();
+    // Workers are let go as soon as no band is left for them, so they end while the last bands
+    // are rendered and written.
+    if (++rendered == bands.bandCount()) {
+      pool.release();
+    } else if (read == bands.bandCount() && waiting.empty()) {
+      pool.releaseIdle();
+    }
   };
   for (;;) {
     // Cleared before the count is taken, so a band written after it wakes the wait below.
     writer.clearWake();
     const int written = writer.written();
     if (written == bands.bandCount()) break;
-    while (!waiting.empty() && pool.hasIdleWorker()) {
-      pool.start(waiting.front());
-      waiting.pop_front();
-    }
+    startWaiting(pool);
     if (const auto band = pool.finished(0)) {
       finish(*band);
       continue;

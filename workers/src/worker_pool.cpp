@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "job_report.h"
 #include "veldot_workers.h"
@@ -42,33 +44,34 @@ std::string endOf(int status) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int count, Job job) {
-  const pid_t parent = getpid();
-  workers_.reserve(static_cast<std::size_t>(count));
+WorkerPool::WorkerPool(int count, Job job) : job_(std::move(job)), parent_(getpid()) {
+  workers_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) addWorker();
+}
+
+void WorkerPool::addWorker() {
   try {
-    for (int i = 0; i < count; ++i) {
-      int ends[2];
-      if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        throw systemError("cannot start a worker process");
-      }
-      const pid_t pid = fork();
-      if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        throw systemError("cannot start a worker process");
-      }
-      if (pid == 0) {
-        // Only its own socket stays open, so each worker sees its parent hang up.
-        ::close(ends[0]);
-        for (const Worker& earlier : workers_) ::close(earlier.socket);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);  // the parent died before the line above
-        runWorker(ends[1], job);
-      }
-      ::close(ends[1]);
-      workers_.push_back(Worker{pid, ends[0], false});
-      ++idle_;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+      throw systemError("cannot start a worker process");
     }
+    const pid_t pid = fork();
+    if (pid < 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      throw systemError("cannot start a worker process");
+    }
+    if (pid == 0) {
+      // Only its own socket stays open, so each worker sees its parent hang up.
+      ::close(ends[0]);
+      for (const Worker& earlier : workers_) ::close(earlier.socket);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent_) _exit(1);  // the parent died before the line above
+      runWorker(ends[1], job_);
+    }
+    ::close(ends[1]);
+    workers_.push_back(Worker{pid, ends[0], false});
+    ++idle_;
   } catch (...) {
     killAll();
     throw;
@@ -91,6 +94,7 @@ void WorkerPool::killAll() {
   }
   workers_.clear();
   idle_ = 0;
+  busy_ = 0;
 }
 
 void WorkerPool::fail(const host::Error& error) {
@@ -107,7 +111,7 @@ void WorkerPool::failWorker(Worker& worker) {
 
 void WorkerPool::start(int index) {
   for (Worker& worker : workers_) {
-    if (worker.busy) continue;
+    if (worker.busy || worker.socket < 0) continue;
     const int32_t job = index;
     ssize_t sent;
     do {
@@ -116,6 +120,7 @@ void WorkerPool::start(int index) {
     if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
     worker.busy = true;
     --idle_;
+    ++busy_;
     return;
   }
 }
@@ -146,6 +151,7 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
     report.message[sizeof report.message - 1] = '\0';
     worker.busy = false;
     ++idle_;
+    --busy_;
     switch (report.outcome) {
       case JobOutcome::kDone:
         return report.index;
@@ -162,11 +168,21 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
   return std::nullopt;
 }
 
+void WorkerPool::releaseIdle() {
+  for (Worker& worker : workers_) {
+    if (worker.busy || worker.socket < 0) continue;
+    ::close(worker.socket);
+    worker.socket = -1;
+    --idle_;
+  }
+}
+
 void WorkerPool::release() {
   for (Worker& worker : workers_) {
     if (worker.socket >= 0) ::close(worker.socket);
     worker.socket = -1;
   }
+  idle_ = 0;
 }
 
 void WorkerPool::close() {
@@ -179,6 +195,7 @@ void WorkerPool::close() {
   }
   workers_.clear();
   idle_ = 0;
+  busy_ = 0;
   if (!failure.empty()) throw host::Error(host::ErrorKind::kInput, failure);
 }
 
