@@ -24,8 +24,9 @@ constexpr long long kWorkPerWorker = 1 << 18;
 // 6000x4000 with 15 workers, 16 took 300 ms where 4 took 336 ms, with a quarter of the ring;
 // 32 and 64 were no faster.
 constexpr int kBandsPerWorker = 16;
-// Bands in flight per worker: one rendering, one read ahead or waiting to be written.
-constexpr int kSlotsPerWorker = 2;
+// Bands in flight per worker: one rendering, the next handed to it, and one read ahead or
+// waiting to be written.
+constexpr int kSlotsPerWorker = 3;
 // Window pixels a band holds at most: every worker holds the window of the band it renders, and
 // the ring kSlotsPerWorker bands' depth and rows a worker, so on a tall picture smaller bands
 // keep the memory down.
@@ -83,7 +84,9 @@ int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::
   try {
     reader = std::thread([&] {
       try {
-        while (!painted.load(std::memory_order_relaxed) && read < ring.slots()) {
+        // The first band even when the strip is painted first: a file read whole is decoded
+        // on its first read, and the workers would wait for that after they are forked.
+        while (read < ring.slots() && (read == 0 || !painted.load(std::memory_order_relaxed))) {
           depth.read(ring.depth(read), bands.rowsOf(read));
           ++read;
         }
@@ -134,10 +137,16 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   // and not yet handed to a worker.
   std::deque<int> waiting;
   for (int band = 0; band < read; ++band) waiting.push_back(band);
+  int started = 0;
+  // Each worker is handed its next band while it renders one, so that it never waits for this
+  // thread between bands; but only while more bands are left than workers, so that none of the
+  // last bands waits behind another while a worker is idle.
   const auto startWaiting = [&](WorkerPool& pool) {
-    while (!waiting.empty() && pool.hasIdleWorker()) {
+    while (!waiting.empty() &&
+           (pool.hasIdleWorker() || (pool.hasRoom() && bands.bandCount() - started > workers))) {
       pool.start(waiting.front());
       waiting.pop_front();
+      ++started;
     }
   };
   // Each worker is handed its first band as soon as it is forked, so the first bands are being
