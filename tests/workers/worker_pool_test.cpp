@@ -171,8 +171,14 @@ TEST(WorkerPool, QueuesOneJobBehindABusyWorkersOwn) {
   EXPECT_EQ(pool.finished(-1), 1);
   EXPECT_TRUE(pool.hasIdleWorker());
   EXPECT_EQ(ranOn[0], ranOn[1]);
-  EXPECT_NO_THROW(pool.close());
-  EXPECT_TRUE(noChildrenLeft());
+  pool.closeInBackground();  // reaped on a thread of its own
+  EXPECT_EQ(pool.size(), 0);
+  bool gone = false;
+  for (int tries = 0; tries < 2000 && !gone; ++tries) {
+    gone = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+    if (!gone) usleep(1000);
+  }
+  EXPECT_TRUE(gone);
 }
 
 // A job that fails in one of the ways a job can, on job 3 of 8.

@@ -95,6 +95,12 @@ class WorkerPool {
   // not end cleanly.
   void close();
 
+  // Lets every worker end, once no job runs, and reaps them on a thread of its own, so that the
+  // caller need not wait while they end (a worker's end frees its memory, and may be the one to
+  // free memory it shared). For when every job handed out has been reported done: how a worker
+  // ends is then not reported.
+  void closeInBackground();
+
  private:
   struct Worker {
     pid_t pid = -1;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -131,7 +132,12 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
 void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, bandsFor(plan, workers));
-  const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  // Made before the fork and let go after the last band is written, while the workers still
+  // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000
+  // picture's ring), and a worker ending does that while this process finishes the picture.
+  std::optional<BandRing> ringHeld(std::in_place, bands,
+                                   std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  const BandRing& ring = *ringHeld;
   int read = readWhilePainting(bands, ring, depth);
   // Bands below read are read, those below the writer's count written; waiting holds those read
   // and not yet handed to a worker.
@@ -166,10 +172,8 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   const auto finish = [&](int band) {
     writer.rendered(band);
     // Workers are let go as soon as no band is left for them, so they end while the last bands
-    // are rendered and written.
-    if (++rendered == bands.bandCount()) {
-      pool.release();
-    } else if (read == bands.bandCount() && waiting.empty()) {
+    // are rendered and written; the one of the last band keeps the ring until it is let go.
+    if (++rendered < bands.bandCount() && read == bands.bandCount() && waiting.empty()) {
       pool.releaseIdle();
     }
   };
@@ -192,7 +196,8 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
     if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
   writer.finish();
-  pool.close();
+  ringHeld.reset();
+  pool.closeInBackground();
 }
 
 }  // namespace veldot::workers

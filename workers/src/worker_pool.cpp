@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "job_report.h"
@@ -196,6 +198,23 @@ void WorkerPool::release() {
   }
   idle_ = 0;
   room_ = 0;
+}
+
+void WorkerPool::closeInBackground() {
+  release();
+  std::vector<pid_t> pids;
+  for (Worker& worker : workers_) pids.push_back(std::exchange(worker.pid, -1));
+  workers_.clear();
+  busy_ = 0;
+  try {
+    // Its own copy of the pids: the thread may outlive the pool. A worker's status tells nothing
+    // once every job it was handed has been reported.
+    std::thread([pids] {
+      for (pid_t pid : pids) reap(pid);
+    }).detach();
+  } catch (const std::system_error&) {
+    for (pid_t pid : pids) reap(pid);  // no thread: reaped here
+  }
 }
 
 void WorkerPool::close() {
