@@ -152,6 +152,35 @@ TEST(WorkerPool, GrowsAWorkerAtATimeAndLetsIdleWorkersGoWhileOthersWork) {
   EXPECT_TRUE(noChildrenLeft());
 }
 
+// A busy worker takes one more job, queued behind its own; it runs them in order.
+TEST(WorkerPool, QueuesOneJobBehindABusyWorkersOwn) {
+  SharedMemory memory(2 * sizeof(pid_t));
+  auto* ranOn = reinterpret_cast<pid_t*>(memory.data());
+  WorkerPool pool(1, [&](int index) {
+    if (index == 0) usleep(50000);
+    ranOn[index] = getpid();
+  });
+  pool.start(0);
+  EXPECT_FALSE(pool.hasIdleWorker());
+  EXPECT_TRUE(pool.hasRoom());
+  pool.start(1);
+  EXPECT_FALSE(pool.hasRoom());
+  EXPECT_EQ(pool.busyWorkers(), 1);
+  EXPECT_EQ(pool.finished(-1), 0);
+  EXPECT_FALSE(pool.hasIdleWorker());  // job 1 is still its own
+  EXPECT_EQ(pool.finished(-1), 1);
+  EXPECT_TRUE(pool.hasIdleWorker());
+  EXPECT_EQ(ranOn[0], ranOn[1]);
+  pool.closeInBackground();  // reaped on a thread of its own
+  EXPECT_EQ(pool.size(), 0);
+  bool gone = false;
+  for (int tries = 0; tries < 2000 && !gone; ++tries) {
+    gone = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+    if (!gone) usleep(1000);
+  }
+  EXPECT_TRUE(gone);
+}
+
 // A job that fails in one of the ways a job can, on job 3 of 8.
 struct FailureCase {
   const char* name;

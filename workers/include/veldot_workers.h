@@ -10,7 +10,8 @@
 // Typical use:
 //   workers::SharedMemory results(jobs * bytesPerJob);       // before the pool forks
 //   workers::WorkerPool pool(count, [&](int job) { work(job, results.data()); });
-//   for each job: wait for pool.hasIdleWorker() (pool.finished(-1)), then pool.start(job);
+//   for each job: wait for pool.hasIdleWorker() (pool.finished(-1)), then pool.start(job)
+//   (or, to keep workers from waiting between jobs, for pool.hasRoom());
 //   drain pool.finished(-1) until every job is back; pool.close();
 #pragma once
 
@@ -61,6 +62,8 @@ class WorkerPool {
 
   int size() const { return static_cast<int>(workers_.size()); }
   bool hasIdleWorker() const { return idle_ > 0; }
+  // Some worker could take one more job, to start when its present one is done.
+  bool hasRoom() const { return room_ > 0; }
   int busyWorkers() const { return busy_; }
 
   // Forks one more worker, idle, so that a caller can hand out jobs while the rest are forked.
@@ -68,7 +71,9 @@ class WorkerPool {
   // is a copy of the calling one), and on failure it kills every worker before it throws.
   void addWorker();
 
-  // Hands job index to an idle worker; there must be one.
+  // Hands job index to an idle worker, or when none is idle, queues it behind the job of a
+  // worker that has only one: a worker handed its next job before it is done with this one
+  // never waits for the caller between them. There must be room (hasRoom()).
   void start(int index);
 
   // The index of a job that has finished, waiting up to timeoutMs for one (-1: as long as it
@@ -90,11 +95,17 @@ class WorkerPool {
   // not end cleanly.
   void close();
 
+  // Lets every worker end, once no job runs, and reaps them on a thread of its own, so that the
+  // caller need not wait while they end (a worker's end frees its memory, and may be the one to
+  // free memory it shared). For when every job handed out has been reported done: how a worker
+  // ends is then not reported.
+  void closeInBackground();
+
  private:
   struct Worker {
     pid_t pid = -1;
     int socket = -1;  // the parent's end: job indexes out, results back
-    bool busy = false;
+    int jobs = 0;     // handed to it and not yet reported
   };
 
   [[noreturn]] void fail(const host::Error& error);
@@ -104,8 +115,12 @@ class WorkerPool {
   Job job_;
   pid_t parent_;
   std::vector<Worker> workers_;
-  int idle_ = 0;  // workers that can be handed a job
-  int busy_ = 0;
+  // Jobs a worker holds at most: the one it works on and the next.
+  static constexpr int kMostJobs = 2;
+
+  int idle_ = 0;  // workers with no job
+  int busy_ = 0;  // workers with one or more
+  int room_ = 0;  // jobs the workers could still be handed
 };
 
 // ---- Stereograms -------------------------------------------------------------------------------

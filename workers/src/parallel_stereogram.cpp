@@ -2,8 +2,10 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "band_writer.h"
 #include "parallel_stereogram.h"
@@ -24,8 +26,9 @@ constexpr long long kWorkPerWorker = 1 << 18;
 // 6000x4000 with 15 workers, 16 took 300 ms where 4 took 336 ms, with a quarter of the ring;
 // 32 and 64 were no faster.
 constexpr int kBandsPerWorker = 16;
-// Bands in flight per worker: one rendering, one read ahead or waiting to be written.
-constexpr int kSlotsPerWorker = 2;
+// Bands in flight per worker: one rendering, the next handed to it, and one read ahead or
+// waiting to be written.
+constexpr int kSlotsPerWorker = 3;
 // Window pixels a band holds at most: every worker holds the window of the band it renders, and
 // the ring kSlotsPerWorker bands' depth and rows a worker, so on a tall picture smaller bands
 // keep the memory down.
@@ -42,29 +45,57 @@ int bandsFor(const host::StereogramPlan& plan, int workers) {
       std::max<long long>(bySize, workers * kBandsPerWorker), plan.depthHeight));
 }
 
-// Each band's depth rows and stereogram rows, in slots reused round the ring.
+// Each band's depth rows and stereogram rows, in slots reused round the ring. The depth goes in
+// the form the file's rows are decoded in where they have one (an 8-bit grey row takes an eighth
+// of its widened size), and each worker widens its band's: that work leaves this process, where
+// reading is the one thing done in turn, and the ring's pages, each of which costs a fault and
+// its clearing, are fewer.
 class BandRing {
  public:
-  BandRing(const host::StereogramBands& bands, int slots)
+  BandRing(const host::StereogramBands& bands, const host::DepthRows& depth, int slots)
       : slots_(slots),
-        depthPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.depthWidth()),
+        compactRowBytes_(depth.compactRowBytes()),
+        depthBytes_(
+            static_cast<std::size_t>(bands.bandRows()) *
+            (compactRowBytes_ != 0 ? compactRowBytes_ : bands.depthWidth() * sizeof(host::Rgba16))),
         rowPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.width()),
-        depth_(slots * depthPixels_ * sizeof(host::Rgba16)),
+        depth_(slots * depthBytes_),
         rows_(slots * rowPixels_ * sizeof(uint32_t)) {}
 
   int slots() const { return slots_; }
-  host::Rgba16* depth(int band) const {
-    return reinterpret_cast<host::Rgba16*>(depth_.data()) + slotOf(band) * depthPixels_;
+
+  // Reads the next rows of depth, those of band, into its slot.
+  void read(host::DepthRows& depth, int band, int rows) const {
+    if (compactRowBytes_ != 0) {
+      depth.readCompact(depthSlot(band), rows);
+    } else {
+      depth.read(reinterpret_cast<host::Rgba16*>(depthSlot(band)), rows);
+    }
   }
+
+  // Band's depth rows, widened into widened (resized as it must be) where the slot holds them
+  // compact.
+  const host::Rgba16* depth(const host::DepthRows& depth, int band, int rows,
+                            std::vector<host::Rgba16>& widened) const {
+    if (compactRowBytes_ == 0) return reinterpret_cast<const host::Rgba16*>(depthSlot(band));
+    widened.resize(static_cast<std::size_t>(rows) * depth.width());
+    depth.widenCompact(depthSlot(band), rows, widened.data());
+    return widened.data();
+  }
+
   uint32_t* rows(int band) const {
     return reinterpret_cast<uint32_t*>(rows_.data()) + slotOf(band) * rowPixels_;
   }
 
  private:
   std::size_t slotOf(int band) const { return static_cast<std::size_t>(band % slots_); }
+  uint8_t* depthSlot(int band) const {
+    return reinterpret_cast<uint8_t*>(depth_.data()) + slotOf(band) * depthBytes_;
+  }
 
   int slots_;
-  std::size_t depthPixels_;
+  std::size_t compactRowBytes_;
+  std::size_t depthBytes_;
   std::size_t rowPixels_;
   SharedMemory depth_;
   SharedMemory rows_;
@@ -83,8 +114,10 @@ int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::
   try {
     reader = std::thread([&] {
       try {
-        while (!painted.load(std::memory_order_relaxed) && read < ring.slots()) {
-          depth.read(ring.depth(read), bands.rowsOf(read));
+        // The first band even when the strip is painted first: a file read whole is decoded
+        // on its first read, and the workers would wait for that after they are forked.
+        while (read < ring.slots() && (read == 0 || !painted.load(std::memory_order_relaxed))) {
+          ring.read(depth, read, bands.rowsOf(read));
           ++read;
         }
       } catch (...) {
@@ -128,21 +161,35 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
 void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, bandsFor(plan, workers));
-  const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  // Made before the fork and let go after the last band is written, while the workers still
+  // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000
+  // picture's ring), and a worker ending does that while this process finishes the picture.
+  std::optional<BandRing> ringHeld(std::in_place, bands, depth,
+                                   std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  const BandRing& ring = *ringHeld;
   int read = readWhilePainting(bands, ring, depth);
   // Bands below read are read, those below the writer's count written; waiting holds those read
   // and not yet handed to a worker.
   std::deque<int> waiting;
   for (int band = 0; band < read; ++band) waiting.push_back(band);
+  int started = 0;
+  // Each worker is handed its next band while it renders one, so that it never waits for this
+  // thread between bands; but only while more bands are left than workers, so that none of the
+  // last bands waits behind another while a worker is idle.
   const auto startWaiting = [&](WorkerPool& pool) {
-    while (!waiting.empty() && pool.hasIdleWorker()) {
+    while (!waiting.empty() &&
+           (pool.hasIdleWorker() || (pool.hasRoom() && bands.bandCount() - started > workers))) {
       pool.start(waiting.front());
       waiting.pop_front();
+      ++started;
     }
   };
   // Each worker is handed its first band as soon as it is forked, so the first bands are being
   // rendered while the rest are forked (15 forks take about 3 ms).
-  WorkerPool pool(0, [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  std::vector<host::Rgba16> widened;  // each worker's own copy
+  WorkerPool pool(0, [&](int band) {
+    bands.render(band, ring.depth(depth, band, bands.rowsOf(band), widened), ring.rows(band));
+  });
   for (int i = std::min(workers, bands.bandCount()); i > 0; --i) {
     pool.addWorker();
     startWaiting(pool);
@@ -157,10 +204,8 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   const auto finish = [&](int band) {
     writer.rendered(band);
     // Workers are let go as soon as no band is left for them, so they end while the last bands
-    // are rendered and written.
-    if (++rendered == bands.bandCount()) {
-      pool.release();
-    } else if (read == bands.bandCount() && waiting.empty()) {
+    // are rendered and written; the one of the last band keeps the ring until it is let go.
+    if (++rendered < bands.bandCount() && read == bands.bandCount() && waiting.empty()) {
       pool.releaseIdle();
     }
   };
@@ -176,14 +221,15 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
     }
     // While the workers render and the writer writes, the next band is read into a free slot.
     if (read < bands.bandCount() && read - written < ring.slots()) {
-      depth.read(ring.depth(read), bands.rowsOf(read));
+      ring.read(depth, read, bands.rowsOf(read));
       waiting.push_back(read++);
       continue;
     }
     if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
   writer.finish();
-  pool.close();
+  ringHeld.reset();
+  pool.closeInBackground();
 }
 
 }  // namespace veldot::workers

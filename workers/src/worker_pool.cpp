@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "job_report.h"
@@ -70,8 +72,9 @@ void WorkerPool::addWorker() {
       runWorker(ends[1], job_);
     }
     ::close(ends[1]);
-    workers_.push_back(Worker{pid, ends[0], false});
+    workers_.push_back(Worker{pid, ends[0], 0});
     ++idle_;
+    room_ += kMostJobs;
   } catch (...) {
     killAll();
     throw;
@@ -95,6 +98,7 @@ void WorkerPool::killAll() {
   workers_.clear();
   idle_ = 0;
   busy_ = 0;
+  room_ = 0;
 }
 
 void WorkerPool::fail(const host::Error& error) {
@@ -110,19 +114,26 @@ void WorkerPool::failWorker(Worker& worker) {
 }
 
 void WorkerPool::start(int index) {
+  // An idle worker first; else one whose job is its only one.
+  Worker* chosen = nullptr;
   for (Worker& worker : workers_) {
-    if (worker.busy || worker.socket < 0) continue;
-    const int32_t job = index;
-    ssize_t sent;
-    do {
-      sent = send(worker.socket, &job, sizeof job, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
-    worker.busy = true;
+    if (worker.socket < 0 || worker.jobs >= kMostJobs) continue;
+    if (chosen == nullptr || worker.jobs < chosen->jobs) chosen = &worker;
+    if (worker.jobs == 0) break;
+  }
+  if (chosen == nullptr) return;
+  Worker& worker = *chosen;
+  const int32_t job = index;
+  ssize_t sent;
+  do {
+    sent = send(worker.socket, &job, sizeof job, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
+  if (worker.jobs++ == 0) {
     --idle_;
     ++busy_;
-    return;
   }
+  --room_;
 }
 
 std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
@@ -145,13 +156,15 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
     do {
       got = recv(worker.socket, &report, sizeof report, 0);
     } while (got < 0 && errno == EINTR);
-    if (got < static_cast<ssize_t>(offsetof(JobReport, message)) || !worker.busy) {
+    if (got < static_cast<ssize_t>(offsetof(JobReport, message)) || worker.jobs == 0) {
       failWorker(worker);
     }
     report.message[sizeof report.message - 1] = '\0';
-    worker.busy = false;
-    ++idle_;
-    --busy_;
+    if (--worker.jobs == 0) {
+      ++idle_;
+      --busy_;
+    }
+    ++room_;
     switch (report.outcome) {
       case JobOutcome::kDone:
         return report.index;
@@ -170,10 +183,11 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
 
 void WorkerPool::releaseIdle() {
   for (Worker& worker : workers_) {
-    if (worker.busy || worker.socket < 0) continue;
+    if (worker.jobs > 0 || worker.socket < 0) continue;
     ::close(worker.socket);
     worker.socket = -1;
     --idle_;
+    room_ -= kMostJobs;
   }
 }
 
@@ -183,6 +197,24 @@ void WorkerPool::release() {
     worker.socket = -1;
   }
   idle_ = 0;
+  room_ = 0;
+}
+
+void WorkerPool::closeInBackground() {
+  release();
+  std::vector<pid_t> pids;
+  for (Worker& worker : workers_) pids.push_back(std::exchange(worker.pid, -1));
+  workers_.clear();
+  busy_ = 0;
+  try {
+    // Its own copy of the pids: the thread may outlive the pool. A worker's status tells nothing
+    // once every job it was handed has been reported.
+    std::thread([pids] {
+      for (pid_t pid : pids) reap(pid);
+    }).detach();
+  } catch (const std::system_error&) {
+    for (pid_t pid : pids) reap(pid);  // no thread: reaped here
+  }
 }
 
 void WorkerPool::close() {
@@ -196,6 +228,7 @@ void WorkerPool::close() {
   workers_.clear();
   idle_ = 0;
   busy_ = 0;
+  room_ = 0;
   if (!failure.empty()) throw host::Error(host::ErrorKind::kInput, failure);
 }
 
