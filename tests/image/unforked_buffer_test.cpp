@@ -21,10 +21,9 @@ TEST(UnforkedBuffer, IsZeroWritableAndAlignedToHugePagesOnceThatBig) {
     ASSERT_EQ(buffer.size(), size);
     const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
     EXPECT_EQ(address % (size >= kHugePage ? kHugePage : 4096), 0u) << size;
-    for (std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
-      EXPECT_EQ(buffer.data()[at], 0) << size << " at " << at;
-      buffer.data()[at] = 0xA5;
-    }
+    const std::size_t probes[] = {0, size / 2, size - 1};
+    for (std::size_t at : probes) EXPECT_EQ(buffer.data()[at], 0) << size << " at " << at;
+    for (std::size_t at : probes) buffer.data()[at] = 0xA5;
     UnforkedBuffer moved(std::move(buffer));
     EXPECT_EQ(moved.data()[size - 1], 0xA5) << size;
     EXPECT_EQ(buffer.data(), nullptr);
