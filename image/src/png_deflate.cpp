@@ -65,7 +65,7 @@ void appendHeader(std::vector<uint8_t>& out, int level) {
 // smallest (see pieceBytesFor). On the 1620 x 1000 stereograms of the demo depth map, 204,000
 // bytes of 1-bit rows and 811,000 of 4-bit ones, pieces of 32 KiB made the file 0.3% and
 // 0.2% larger than pieces of 128 KiB, 16 KiB 0.6% and 0.8%, 8 KiB 1.8% and 2%; this cut 0.4%
-// and 0.003% (0.08% and 0.02% at 3240 x 2000), and the compressing left once the last row has
+// and 0.003% (0.08% and 0.02% at 3120 x 2000), and the compressing left once the last row has
 // come fell from 2.2 to 0.7 ms and from 3.5 to 1.2 ms.
 constexpr std::size_t kPiecesWanted = 8;
 constexpr std::size_t kSmallestPiece = std::size_t{16} << 10;
