@@ -7,6 +7,7 @@
 #include "hidden_surfaces.h"
 #include "key_pattern.h"
 #include "level_colours.h"
+#include "level_runs.h"
 #include "library_calls.h"
 #include "oversampling.h"
 #include "scattered_strip.h"
@@ -74,8 +75,6 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   const int wideStrip = strip * factor_;
   std::vector<uint32_t> patternRow;
   std::vector<int16_t>& levels = levels_;
-  std::vector<int16_t> wideLevels(
-      shaping_.hideSurfaces ? static_cast<std::size_t>(depthWidth_) * factor_ : 0);
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {
@@ -100,21 +99,19 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
                   wide_.levelCount, invert_, levels.data());
     // The margin continues the first depth column at its own level, hidden from an eye or not,
     // so that no depth edge lies beside the strip.
-    for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(levels[0]);
+    out = std::fill_n(out, margin_ * factor_, levelColour(levels[0]));
+    // Each depth pixel's level over factor columns, painted a run of one level at a time.
+    levelRuns(levels.data(), depthWidth_, factor_, runs_);
     if (!shaping_.hideSurfaces) {
-      for (int x = 0; x < depthWidth_; ++x) {
-        const uint32_t colour = levelColour(levels[static_cast<std::size_t>(x)]);
-        for (int i = 0; i < factor_; ++i) *out++ = colour;
-      }
+      for (const LevelRun& run : runs_)
+        std::fill_n(out + run.begin, run.length, levelColour(run.level));
       continue;
     }
     // Hidden surfaces are found in the wide window's own columns, where doit2 makes its pairs.
-    for (std::size_t x = 0; x < wideLevels.size(); ++x) {
-      wideLevels[x] = levels[x / static_cast<std::size_t>(factor_)];
-    }
-    hideOccludedLevels(wideLevels.data(), static_cast<int>(wideLevels.size()),
-                       static_cast<int16_t>(wideStrip), top + y);
-    for (int16_t level : wideLevels) *out++ = levelColour(level);
+    findHiddenRuns(runs_);
+    hiddenLevelSpans(runs_, static_cast<int16_t>(wideStrip), top + y, spans_);
+    for (const LevelSpan& span : spans_)
+      std::fill_n(out + span.begin, span.length, levelColour(span.level));
   }
 }
 

@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "hidden_surfaces.h"
 #include "host_window.h"
+#include "level_runs.h"
 #include "render_settings.h"
 #include "stereogram.h"
 #include "veldot_host.h"
@@ -66,7 +68,10 @@ class BandRenderer {
   bool stripPainted_ = false;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
-  std::vector<int16_t> levels_;       // one depth row's levels, reused row after row
+  // One depth row's levels, their runs and their hidden-surface spans, reused row after row.
+  std::vector<int16_t> levels_;
+  std::vector<LevelRun> runs_;
+  std::vector<LevelSpan> spans_;
   std::optional<HostWindow> window_;  // one window serves every band of its height
 };
 
