@@ -55,6 +55,9 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       dotSeed_(dotSeed),
       levelColours_(levelColourTable(call_.levelCount)),
       levels_(static_cast<std::size_t>(depthWidth)) {
+  // A pattern's tile would be warped by the scatter: it keeps the turn.
+  if (shaping.scatteredDots && !key.pattern)
+    scatter_.emplace(settings.stripWidth, oversample, shaping.scatterSeed);
   const long long largest = std::max(2LL, kBandPixels / windowWidth() / 2 * 2);
   const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
   bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
@@ -85,9 +88,8 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     }
     uint32_t* out = &window.at(0, y);
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
-    // A pattern's tile would be warped by the scatter: it keeps the turn.
-    if (shaping_.scatteredDots && !key_.pattern) {
-      paintScatteredStripRow(stripRow, strip, factor_, top + y, out, shaping_.scatterSeed);
+    if (scatter_) {
+      scatter_->paintRow(stripRow, top + y, out);
       out += wideStrip;
     } else {
       for (int x = 0; x < wideStrip; ++x) {

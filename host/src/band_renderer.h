@@ -10,6 +10,7 @@
 #include "host_window.h"
 #include "level_runs.h"
 #include "render_settings.h"
+#include "scattered_strip.h"
 #include "stereogram.h"
 #include "veldot_host.h"
 #include "window_shaping.h"
@@ -72,7 +73,8 @@ class BandRenderer {
   std::vector<int16_t> levels_;
   std::vector<LevelRun> runs_;
   std::vector<LevelSpan> spans_;
-  std::optional<HostWindow> window_;  // one window serves every band of its height
+  std::optional<ScatteredStrip> scatter_;  // when the strip's dots are scattered
+  std::optional<HostWindow> window_;       // one window serves every band of its height
 };
 
 }  // namespace veldot::host
