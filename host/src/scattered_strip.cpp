@@ -57,8 +57,10 @@ ScatteredStrip::ScatteredStrip(int strip, int factor, uint32_t scatterSeed)
       drift_(driftRows(strip, factor)),
       sines_(static_cast<std::size_t>(wide_)),
       cosines_(static_cast<std::size_t>(wide_)),
+      dotUnder_(static_cast<std::size_t>(wide_)),
       starts_(static_cast<std::size_t>(strip)) {
   for (int x = 0; x < wide_; ++x) {
+    dotUnder_[static_cast<std::size_t>(x)] = x / factor;
     sines_[static_cast<std::size_t>(x)] = std::sin(frequency_ * x);
     cosines_[static_cast<std::size_t>(x)] = std::cos(frequency_ * x);
   }
@@ -94,8 +96,11 @@ void ScatteredStrip::paintRow(const uint32_t* stripRow, int y, uint32_t* out) {
     // At most amplitude (less than the strip) off the row's own columns: one wrap at most.
     if (position < 0) position += wide_;
     if (position >= wide_) position -= wide_;
-    int dot = position / factor_;
-    if (position < starts_[static_cast<std::size_t>(dot)]) dot = (dot + strip_ - 1) % strip_;
+    // The dot under the position, or the one before where this dot starts later: worked out
+    // without a division or a branch, as the row's dots fall at random.
+    int dot = dotUnder_[static_cast<std::size_t>(position)];
+    dot -= position < starts_[static_cast<std::size_t>(dot)] ? 1 : 0;
+    dot += dot < 0 ? strip_ : 0;
     out[x] = stripRow[dot];
   }
 }

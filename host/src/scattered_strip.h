@@ -37,7 +37,8 @@ class ScatteredStrip {
   // sin(frequency * x + phase), which these give to within about 1e-14 for the row's phase.
   std::vector<double> sines_;
   std::vector<double> cosines_;
-  std::vector<int> starts_;  // the row's dot starts, reused row after row
+  std::vector<int> dotUnder_;  // x / factor for every wide column x
+  std::vector<int> starts_;    // the row's dot starts, reused row after row
 };
 
 }  // namespace veldot::host
