@@ -17,8 +17,10 @@ namespace veldot::host {
 
 namespace {
 
-// Window pixels per band (16 MB).
-constexpr long long kBandPixels = 1 << 22;
+// Window pixels per band (1 MB): small enough that a band's window is still in the cache when the
+// renderer reads what was painted and the narrowing reads what it rendered. At 1500x1000 with
+// doit2, 16 MB bands took 157 ms at K = 8 and 53 ms at K = 1, 1 MB bands 144 and 40.
+constexpr long long kBandPixels = 1 << 18;
 
 Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
                            std::optional<uint64_t> dotSeed) {

@@ -36,7 +36,7 @@ class BandRenderer {
   void paintKeyStrip();
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
-  // every band but the last this many): at most about 16 MB of window pixels, however large the
+  // every band but the last this many): at most about 1 MB of window pixels, however large the
   // picture.
   int bandHeight() const { return bandHeight_; }
   // The stereogram's width: the strip and the depth map.

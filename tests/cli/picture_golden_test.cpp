@@ -225,7 +225,7 @@ TEST(PictureGolden, RendersTheStereogramsTheRuleGivesAtEveryOversampling) {
       {300, 60, 3, false, spread(8, 0x1F2E3D)},
       {301, 45, 8, false, {0, 0xFFFFFF}},
       {240, 33, 5, true, spread(300, 7)},
-      {3000, 2800, 1, false, {0, 0xFFFFFF}},  // three bands of rows, the last one shorter
+      {3000, 2800, 1, false, {0, 0xFFFFFF}},  // many bands of rows, the last one shorter
   };
   for (const Case& c : cases) {
     const Image depth = domeOverSlope(c.width, c.height);
