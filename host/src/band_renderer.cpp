@@ -105,15 +105,15 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
     // so that no depth edge lies beside the strip.
     out = std::fill_n(out, margin_ * factor_, levelColour(levels[0]));
     // Each depth pixel's level over factor columns, painted a run of one level at a time.
-    levelRuns(levels.data(), depthWidth_, factor_, runs_);
+    std::vector<LevelRun>& runs = runFinder_.find(levels.data(), depthWidth_, factor_);
     if (!shaping_.hideSurfaces) {
-      for (const LevelRun& run : runs_)
+      for (const LevelRun& run : runs)
         std::fill_n(out + run.begin, run.length, levelColour(run.level));
       continue;
     }
     // Hidden surfaces are found in the wide window's own columns, where doit2 makes its pairs.
-    findHiddenRuns(runs_);
-    hiddenLevelSpans(runs_, static_cast<int16_t>(wideStrip), top + y, spans_);
+    findHiddenRuns(runs);
+    hiddenLevelSpans(runs, static_cast<int16_t>(wideStrip), top + y, spans_);
     for (const LevelSpan& span : spans_)
       std::fill_n(out + span.begin, span.length, levelColour(span.level));
   }

@@ -71,7 +71,7 @@ class BandRenderer {
   std::vector<uint32_t> levelColours_;
   // One depth row's levels, their runs and their hidden-surface spans, reused row after row.
   std::vector<int16_t> levels_;
-  std::vector<LevelRun> runs_;
+  LevelRunFinder runFinder_;
   std::vector<LevelSpan> spans_;
   std::optional<ScatteredStrip> scatter_;  // when the strip's dots are scattered
   std::optional<HostWindow> window_;       // one window serves every band of its height

@@ -19,8 +19,19 @@ struct LevelRun {
   int16_t leftHider = -1;
 };
 
-// The runs of equal level of count levels, each repeated factor times (factor >= 1): runs
-// holds them in order, begin and length in the repeated row's columns, and nothing else.
+// Finds the runs of one row after another, its buffers kept from row to row.
+class LevelRunFinder {
+ public:
+  // The runs of equal level of count levels, each repeated factor times (factor >= 1), in
+  // order, begin and length in the repeated row's columns; valid until the next call.
+  std::vector<LevelRun>& find(const int16_t* levels, int count, int factor);
+
+ private:
+  std::vector<int> starts_;
+  std::vector<LevelRun> runs_;
+};
+
+// The same into runs, for a row on its own.
 void levelRuns(const int16_t* levels, int count, int factor, std::vector<LevelRun>& runs);
 
 }  // namespace veldot::host

@@ -96,7 +96,7 @@ std::vector<std::vector<int16_t>> testRows() {
 }
 
 TEST(HiddenRuns, GiveEveryFactorTheLevelsThePlainColumnWalkGivesTheWidenedRow) {
-  std::vector<LevelRun> runs;  // reused from row to row, as the band renderer does
+  veldot::host::LevelRunFinder finder;  // reused from row to row, as the band renderer does
   std::vector<LevelSpan> spans;
   int y = 0;
   for (const auto& row : testRows()) {
@@ -104,7 +104,7 @@ TEST(HiddenRuns, GiveEveryFactorTheLevelsThePlainColumnWalkGivesTheWidenedRow) {
       ++y;
       const int16_t stripWidth = static_cast<int16_t>(50 * factor);
       const std::vector<int16_t> wide = widened(row, factor);
-      veldot::host::levelRuns(row.data(), static_cast<int>(row.size()), factor, runs);
+      std::vector<LevelRun>& runs = finder.find(row.data(), static_cast<int>(row.size()), factor);
       veldot::host::findHiddenRuns(runs);
       veldot::host::hiddenLevelSpans(runs, stripWidth, y, spans);
       ASSERT_EQ(fromSpans(spans, wide.size()), plainlyHidden(wide, stripWidth, y))
@@ -132,6 +132,15 @@ TEST(HiddenRuns, LevelRunsSplitOnlyWhereTheLevelChanges) {
   }
   veldot::host::levelRuns(row.data(), 0, 3, runs);
   EXPECT_TRUE(runs.empty());
+  // A finder kept from row to row gives a shorter row only its own runs.
+  veldot::host::LevelRunFinder finder;
+  const std::vector<int16_t> longer = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(finder.find(longer.data(), static_cast<int>(longer.size()), 1).size(), 8u);
+  const std::vector<LevelRun>& again = finder.find(row.data(), static_cast<int>(row.size()), 1);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[2].begin, 3);
+  EXPECT_EQ(again[2].length, 3);
+  EXPECT_EQ(finder.find(row.data(), 0, 1).size(), 0u);
 }
 
 }  // namespace
