@@ -57,6 +57,9 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       dotSeed_(dotSeed),
       levelColours_(levelColourTable(call_.levelCount)),
       levels_(static_cast<std::size_t>(depthWidth)) {
+  if (key.pattern) patternRow_.resize(static_cast<std::size_t>(settings.stripWidth));
+  if (!shaping.scatteredDots || key.pattern)
+    wideStripRow_.resize(static_cast<std::size_t>(settings.stripWidth) * oversample);
   // A pattern's tile would be warped by the scatter: it keeps the turn.
   if (shaping.scatteredDots && !key.pattern)
     scatter_.emplace(settings.stripWidth, oversample, shaping.scatterSeed);
@@ -78,13 +81,12 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
   const int wideStrip = strip * factor_;
-  std::vector<uint32_t> patternRow;
   std::vector<int16_t>& levels = levels_;
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {
-      patternRow = patternStripRow(*key_.pattern, strip, top + y);
-      stripRow = patternRow.data();
+      patternStripRow(*key_.pattern, strip, top + y, patternRow_.data());
+      stripRow = patternRow_.data();
     } else {
       stripRow = &randomStrip_.pixels[static_cast<std::size_t>(top + y) * strip];
     }
@@ -94,10 +96,11 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
       scatter_->paintRow(stripRow, top + y, out);
       out += wideStrip;
     } else {
-      for (int x = 0; x < wideStrip; ++x) {
-        // Turned right by phase columns: still the strip repeated, every dot still factor wide.
-        *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
-      }
+      // Every dot factor wide, then turned right by phase columns: still the strip repeated.
+      for (int dot = 0; dot < strip; ++dot)
+        std::fill_n(wideStripRow_.begin() + dot * factor_, factor_, stripRow[dot]);
+      out = std::rotate_copy(wideStripRow_.begin(), wideStripRow_.end() - phase,
+                             wideStripRow_.end(), out);
     }
     depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
                   wide_.levelCount, invert_, levels.data());

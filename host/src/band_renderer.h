@@ -69,6 +69,8 @@ class BandRenderer {
   bool stripPainted_ = false;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
+  std::vector<uint32_t> patternRow_;    // a pattern's strip row
+  std::vector<uint32_t> wideStripRow_;  // the strip row widened, before it is turned
   // One depth row's levels, their runs and their hidden-surface spans, reused row after row.
   std::vector<int16_t> levels_;
   LevelRunFinder runFinder_;
