@@ -88,11 +88,13 @@ void ScatteredStrip::paintRow(const uint32_t* stripRow, int y, uint32_t* out) {
   for (int x = 0; x < wide_; ++x) {
     const auto at = static_cast<std::size_t>(x);
     const double near = x + amplitude_ * (sines_[at] * cosPhase + cosines_[at] * sinPhase);
-    double zoomedColumn = std::floor(near);
-    if (near - zoomedColumn < kDoubt || near - zoomedColumn > 1 - kDoubt) {
-      zoomedColumn = std::floor(x + amplitude_ * std::sin(frequency_ * x + phase));
+    // Its floor by truncation (it lies within a strip of the row's columns, well inside int).
+    int position = static_cast<int>(near);
+    position -= near < position ? 1 : 0;
+    const double fraction = near - position;
+    if (fraction < kDoubt || fraction > 1 - kDoubt) {
+      position = static_cast<int>(std::floor(x + amplitude_ * std::sin(frequency_ * x + phase)));
     }
-    int position = static_cast<int>(zoomedColumn);
     // At most amplitude (less than the strip) off the row's own columns: one wrap at most.
     if (position < 0) position += wide_;
     if (position >= wide_) position -= wide_;
