@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "column_filter.h"
-#include "depth_levels.h"
 #include "hidden_surfaces.h"
 #include "key_pattern.h"
 #include "level_colours.h"
@@ -55,8 +54,7 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       factor_(oversample),
       height_(height),
       dotSeed_(dotSeed),
-      levelColours_(levelColourTable(call_.levelCount)),
-      levels_(static_cast<std::size_t>(depthWidth)) {
+      levelColours_(levelColourTable(call_.levelCount)) {
   if (key.pattern) patternRow_.resize(static_cast<std::size_t>(settings.stripWidth));
   if (!shaping.scatteredDots || key.pattern)
     wideStripRow_.resize(static_cast<std::size_t>(settings.stripWidth) * oversample);
@@ -81,7 +79,6 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
   const int wideStrip = strip * factor_;
-  std::vector<int16_t>& levels = levels_;
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {
@@ -102,13 +99,12 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
       out = std::rotate_copy(wideStripRow_.begin(), wideStripRow_.end() - phase,
                              wideStripRow_.end(), out);
     }
-    depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
-                  wide_.levelCount, invert_, levels.data());
+    // Each depth pixel's level over factor columns, painted a run of one level at a time.
+    std::vector<LevelRun>& runs = runFinder_.find(depth + static_cast<std::size_t>(y) * depthWidth_,
+                                                  depthWidth_, wide_.levelCount, invert_, factor_);
     // The margin continues the first depth column at its own level, hidden from an eye or not,
     // so that no depth edge lies beside the strip.
-    out = std::fill_n(out, margin_ * factor_, levelColour(levels[0]));
-    // Each depth pixel's level over factor columns, painted a run of one level at a time.
-    std::vector<LevelRun>& runs = runFinder_.find(levels.data(), depthWidth_, factor_);
+    out = std::fill_n(out, margin_ * factor_, levelColour(runs.front().level));
     if (!shaping_.hideSurfaces) {
       for (const LevelRun& run : runs)
         std::fill_n(out + run.begin, run.length, levelColour(run.level));

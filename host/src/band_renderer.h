@@ -71,8 +71,7 @@ class BandRenderer {
   std::vector<uint32_t> levelColours_;
   std::vector<uint32_t> patternRow_;    // a pattern's strip row
   std::vector<uint32_t> wideStripRow_;  // the strip row widened, before it is turned
-  // One depth row's levels, their runs and their hidden-surface spans, reused row after row.
-  std::vector<int16_t> levels_;
+  // One depth row's runs of levels and their hidden-surface spans, reused row after row.
   LevelRunFinder runFinder_;
   std::vector<LevelSpan> spans_;
   std::optional<ScatteredStrip> scatter_;  // when the strip's dots are scattered

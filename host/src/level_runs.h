@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "veldot_host.h"
+
 namespace veldot::host {
 
 struct LevelRun {
@@ -25,6 +27,10 @@ class LevelRunFinder {
   // The runs of equal level of count levels, each repeated factor times (factor >= 1), in
   // order, begin and length in the repeated row's columns; valid until the next call.
   std::vector<LevelRun>& find(const int16_t* levels, int count, int factor);
+  // The same for the levels depthLevelsOf gives count depth pixels, without the levels
+  // themselves: each run of one pixel value is worked out once.
+  std::vector<LevelRun>& find(const Rgba16* pixels, int count, int levelCount, bool invert,
+                              int factor);
 
  private:
   std::vector<int> starts_;

@@ -7,9 +7,11 @@
 #include <random>
 #include <vector>
 
+#include "depth_levels.h"
 #include "fixed_mix.h"
 #include "hidden_surfaces.h"
 #include "level_runs.h"
+#include "veldot_host.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ TEST(HiddenRuns, GiveEveryFactorTheLevelsThePlainColumnWalkGivesTheWidenedRow) {
   }
 }
 
-TEST(HiddenRuns, LevelRunsSplitOnlyWhereTheLevelChanges) {
+TEST(LevelRuns, SplitOnlyWhereTheLevelChanges) {
   std::vector<LevelRun> runs = {LevelRun{}, LevelRun{}};  // left over from another row
   const std::vector<int16_t> row = {4, 4, 0, 7, 7, 7};
   veldot::host::levelRuns(row.data(), static_cast<int>(row.size()), 3, runs);
@@ -141,6 +143,41 @@ TEST(HiddenRuns, LevelRunsSplitOnlyWhereTheLevelChanges) {
   EXPECT_EQ(again[2].begin, 3);
   EXPECT_EQ(again[2].length, 3);
   EXPECT_EQ(finder.find(row.data(), 0, 1).size(), 0u);
+}
+
+TEST(LevelRuns, FromDepthPixelsAreTheRunsOfTheirLevels) {
+  // Rows of runs of pixel values, some of them neighbours that fall into one level, some only
+  // half transparent; levels from the pixels must match the runs of depthLevelsOf's levels.
+  using veldot::host::Rgba16;
+  std::mt19937 random(5);
+  veldot::host::LevelRunFinder fromPixels;  // kept from row to row
+  veldot::host::LevelRunFinder fromLevels;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int levelCount = trial % 3 == 0 ? 3 : 1 + static_cast<int>(random() % 2000);
+    const bool invert = trial % 2 == 1;
+    const int factor = 1 + trial % 8;
+    std::vector<Rgba16> row;
+    const std::size_t size = 1 + random() % 90;
+    while (row.size() < size) {
+      const auto grey =
+          static_cast<uint16_t>(random() % 4 == 0 ? random() % 3 * 20000 : random() % 65536);
+      const auto alpha = static_cast<uint16_t>(random() % 5 == 0 ? random() % 65536 : 65535);
+      row.insert(row.end(), 1 + random() % 6, Rgba16{grey, grey, grey, alpha});
+    }
+    row.resize(size);
+    std::vector<int16_t> levels(row.size());
+    veldot::host::depthLevelsOf(row.data(), row.size(), levelCount, invert, levels.data());
+    const int count = static_cast<int>(row.size());
+    const std::vector<LevelRun>& got =
+        fromPixels.find(row.data(), count, levelCount, invert, factor);
+    const std::vector<LevelRun>& want = fromLevels.find(levels.data(), count, factor);
+    ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].begin, want[i].begin) << "trial " << trial << " run " << i;
+      ASSERT_EQ(got[i].length, want[i].length) << "trial " << trial << " run " << i;
+      ASSERT_EQ(got[i].level, want[i].level) << "trial " << trial << " run " << i;
+    }
+  }
 }
 
 }  // namespace
