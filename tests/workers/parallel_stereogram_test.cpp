@@ -18,8 +18,14 @@ namespace {
 using host::Image;
 using host::Rgba16;
 
+// Workers of a finished picture are reaped on a thread of their own, so this waits a while for
+// them to go: reaped here or there.
 bool noChildrenLeft() {
-  return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) return true;
+    usleep(1000);
+  }
+  return false;
 }
 
 Rgba16 grey(uint32_t value) {

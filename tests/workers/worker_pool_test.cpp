@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "veldot_workers.h"
@@ -19,6 +22,24 @@ namespace {
 // True when this process has no children left, running or unreaped.
 bool noChildrenLeft() {
   return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+// Children of this process that have ended and wait to be reaped, from every process's stat line:
+// "pid (name) state ppid ...".
+int endedChildren() {
+  int ended = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream rest(line.substr(end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && state == 'Z' && parent == getpid()) ++ended;
+  }
+  return ended;
 }
 
 struct JobResult {
@@ -94,6 +115,70 @@ TEST(WorkerPool, AWakeDescriptorEndsTheWaitAndReleasedWorkersEndAlone) {
   EXPECT_TRUE(noChildrenLeft());
   close(wake[0]);
   close(wake[1]);
+}
+
+// A pool grown a worker at a time runs jobs handed out between the forks; idle workers let go
+// end by themselves while a busy one finishes its job and takes another.
+TEST(WorkerPool, GrowsAWorkerAtATimeAndLetsIdleWorkersGoWhileOthersWork) {
+  SharedMemory memory(2 * sizeof(pid_t));
+  auto* ranOn = reinterpret_cast<pid_t*>(memory.data());
+  WorkerPool pool(0, [&](int index) {
+    if (index == 0) usleep(200000);
+    ranOn[index] = getpid();
+  });
+  EXPECT_EQ(pool.size(), 0);
+  EXPECT_FALSE(pool.hasIdleWorker());
+  pool.addWorker();
+  pool.start(0);  // the slow job, before the second worker is forked
+  pool.addWorker();
+  pool.addWorker();
+  EXPECT_EQ(pool.size(), 3);
+  pool.releaseIdle();
+  EXPECT_FALSE(pool.hasIdleWorker());
+  EXPECT_EQ(pool.busyWorkers(), 1);
+  // The two released workers end while job 0 still runs (left for close() to reap).
+  int ended = 0;
+  for (int tries = 0; tries < 150 && ended < 2; ++tries) {
+    usleep(1000);
+    ended = endedChildren();
+  }
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(pool.finished(-1), 0);
+  EXPECT_TRUE(pool.hasIdleWorker());  // the busy one was kept, and is idle again
+  pool.start(1);
+  EXPECT_EQ(pool.finished(-1), 1);
+  EXPECT_EQ(ranOn[0], ranOn[1]);
+  EXPECT_NO_THROW(pool.close());
+  EXPECT_TRUE(noChildrenLeft());
+}
+
+// A busy worker takes one more job, queued behind its own; it runs them in order.
+TEST(WorkerPool, QueuesOneJobBehindABusyWorkersOwn) {
+  SharedMemory memory(2 * sizeof(pid_t));
+  auto* ranOn = reinterpret_cast<pid_t*>(memory.data());
+  WorkerPool pool(1, [&](int index) {
+    if (index == 0) usleep(50000);
+    ranOn[index] = getpid();
+  });
+  pool.start(0);
+  EXPECT_FALSE(pool.hasIdleWorker());
+  EXPECT_TRUE(pool.hasRoom());
+  pool.start(1);
+  EXPECT_FALSE(pool.hasRoom());
+  EXPECT_EQ(pool.busyWorkers(), 1);
+  EXPECT_EQ(pool.finished(-1), 0);
+  EXPECT_FALSE(pool.hasIdleWorker());  // job 1 is still its own
+  EXPECT_EQ(pool.finished(-1), 1);
+  EXPECT_TRUE(pool.hasIdleWorker());
+  EXPECT_EQ(ranOn[0], ranOn[1]);
+  pool.closeInBackground();  // reaped on a thread of its own
+  EXPECT_EQ(pool.size(), 0);
+  bool gone = false;
+  for (int tries = 0; tries < 2000 && !gone; ++tries) {
+    gone = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+    if (!gone) usleep(1000);
+  }
+  EXPECT_TRUE(gone);
 }
 
 // A job that fails in one of the ways a job can, on job 3 of 8.

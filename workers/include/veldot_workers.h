@@ -10,7 +10,8 @@
 // Typical use:
 //   workers::SharedMemory results(jobs * bytesPerJob);       // before the pool forks
 //   workers::WorkerPool pool(count, [&](int job) { work(job, results.data()); });
-//   for each job: wait for pool.hasIdleWorker() (pool.finished(-1)), then pool.start(job);
+//   for each job: wait for pool.hasIdleWorker() (pool.finished(-1)), then pool.start(job)
+//   (or, to keep workers from waiting between jobs, for pool.hasRoom());
 //   drain pool.finished(-1) until every job is back; pool.close();
 #pragma once
 
@@ -51,7 +52,8 @@ class WorkerPool {
   // host::Error or std::bad_alloc; anything it writes outside SharedMemory stays in its worker.
   using Job = std::function<void(int index)>;
 
-  // Forks count (1 or more) workers. Throws an input Error when the system will not make them.
+  // Forks count workers (none is allowed: see addWorker). Throws an input Error when the system
+  // will not make them.
   WorkerPool(int count, Job job);
   // Kills and reaps every worker still running.
   ~WorkerPool();
@@ -60,9 +62,18 @@ class WorkerPool {
 
   int size() const { return static_cast<int>(workers_.size()); }
   bool hasIdleWorker() const { return idle_ > 0; }
-  int busyWorkers() const { return size() - idle_; }
+  // Some worker could take one more job, to start when its present one is done.
+  bool hasRoom() const { return room_ > 0; }
+  int busyWorkers() const { return busy_; }
 
-  // Hands job index to an idle worker; there must be one.
+  // Forks one more worker, idle, so that a caller can hand out jobs while the rest are forked.
+  // Like the constructor it must be called while this process has no other thread (the worker
+  // is a copy of the calling one), and on failure it kills every worker before it throws.
+  void addWorker();
+
+  // Hands job index to an idle worker, or when none is idle, queues it behind the job of a
+  // worker that has only one: a worker handed its next job before it is done with this one
+  // never waits for the caller between them. There must be room (hasRoom()).
   void start(int index);
 
   // The index of a job that has finished, waiting up to timeoutMs for one (-1: as long as it
@@ -72,6 +83,10 @@ class WorkerPool {
   // descriptor is readable, and waits on it even while no job runs.
   std::optional<int> finished(int timeoutMs, int wakeFd = -1);
 
+  // Lets every idle worker end, without waiting for it: for when no more jobs will come, so that
+  // workers end while the last jobs run. Busy workers are kept, and can be handed more jobs.
+  void releaseIdle();
+
   // Lets every worker end, once no job runs, without waiting for them: each sees its parent
   // hang up and exits while the caller goes on. No job can be started after it.
   void release();
@@ -80,19 +95,32 @@ class WorkerPool {
   // not end cleanly.
   void close();
 
+  // Lets every worker end, once no job runs, and reaps them on a thread of its own, so that the
+  // caller need not wait while they end (a worker's end frees its memory, and may be the one to
+  // free memory it shared). For when every job handed out has been reported done: how a worker
+  // ends is then not reported.
+  void closeInBackground();
+
  private:
   struct Worker {
     pid_t pid = -1;
     int socket = -1;  // the parent's end: job indexes out, results back
-    bool busy = false;
+    int jobs = 0;     // handed to it and not yet reported
   };
 
   [[noreturn]] void fail(const host::Error& error);
   [[noreturn]] void failWorker(Worker& worker);
   void killAll();
 
+  Job job_;
+  pid_t parent_;
   std::vector<Worker> workers_;
-  int idle_ = 0;
+  // Jobs a worker holds at most: the one it works on and the next.
+  static constexpr int kMostJobs = 2;
+
+  int idle_ = 0;  // workers with no job
+  int busy_ = 0;  // workers with one or more
+  int room_ = 0;  // jobs the workers could still be handed
 };
 
 // ---- Stereograms -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -24,8 +25,9 @@ constexpr long long kWorkPerWorker = 1 << 18;
 // 6000x4000 with 15 workers, 16 took 300 ms where 4 took 336 ms, with a quarter of the ring;
 // 32 and 64 were no faster.
 constexpr int kBandsPerWorker = 16;
-// Bands in flight per worker: one rendering, one read ahead or waiting to be written.
-constexpr int kSlotsPerWorker = 2;
+// Bands in flight per worker: one rendering, the next handed to it, and one read ahead or
+// waiting to be written.
+constexpr int kSlotsPerWorker = 3;
 // Window pixels a band holds at most: every worker holds the window of the band it renders, and
 // the ring kSlotsPerWorker bands' depth and rows a worker, so on a tall picture smaller bands
 // keep the memory down.
@@ -70,37 +72,42 @@ class BandRing {
   SharedMemory rows_;
 };
 
-// Reads the first bands into the ring while a thread paints the key strip, until it is painted
-// or the ring is full: both must be done before the workers are forked, and neither needs the
-// other. The bands read.
+// Paints the key strip while a thread reads the first bands into the ring, until the strip is
+// painted or the ring is full: both must be done before the workers are forked, and neither needs
+// the other. The painting is the longer and is what the workers wait for, so it keeps this
+// thread: a new thread may wait its turn on a busy core, and then only the reading ahead waits.
+// The bands read.
 int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::DepthRows& depth) {
   std::atomic<bool> painted = false;
   std::exception_ptr failure;
-  std::thread painter;
+  int read = 0;
+  std::thread reader;
   try {
-    painter = std::thread([&] {
+    reader = std::thread([&] {
       try {
-        bands.paintKeyStrip();
+        // The first band even when the strip is painted first: a file read whole is decoded
+        // on its first read, and the workers would wait for that after they are forked.
+        while (read < ring.slots() && (read == 0 || !painted.load(std::memory_order_relaxed))) {
+          depth.read(ring.depth(read), bands.rowsOf(read));
+          ++read;
+        }
       } catch (...) {
         failure = std::current_exception();
       }
-      painted = true;
     });
   } catch (const std::system_error&) {
-    bands.paintKeyStrip();  // no thread: painted first, then read
+    bands.paintKeyStrip();  // no thread: painted, then every band read here
     return 0;
   }
-  int read = 0;
   try {
-    while (!painted && read < ring.slots()) {
-      depth.read(ring.depth(read), bands.rowsOf(read));
-      ++read;
-    }
+    bands.paintKeyStrip();
   } catch (...) {
-    painter.join();
+    painted = true;
+    reader.join();
     throw;
   }
-  painter.join();
+  painted = true;
+  reader.join();
   if (failure) std::rethrow_exception(failure);
   return read;
 }
@@ -125,35 +132,57 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
 void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
                        host::PictureRows& out, int workers) {
   host::StereogramBands bands(plan, bandsFor(plan, workers));
-  const BandRing ring(bands, std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  // Made before the fork and let go after the last band is written, while the workers still
+  // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000
+  // picture's ring), and a worker ending does that while this process finishes the picture.
+  std::optional<BandRing> ringHeld(std::in_place, bands,
+                                   std::min(bands.bandCount(), workers * kSlotsPerWorker));
+  const BandRing& ring = *ringHeld;
   int read = readWhilePainting(bands, ring, depth);
-  WorkerPool pool(std::min(workers, bands.bandCount()),
-                  [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  // Bands below read are read, those below the writer's count written; waiting holds those read
+  // and not yet handed to a worker.
+  std::deque<int> waiting;
+  for (int band = 0; band < read; ++band) waiting.push_back(band);
+  int started = 0;
+  // Each worker is handed its next band while it renders one, so that it never waits for this
+  // thread between bands; but only while more bands are left than workers, so that none of the
+  // last bands waits behind another while a worker is idle.
+  const auto startWaiting = [&](WorkerPool& pool) {
+    while (!waiting.empty() &&
+           (pool.hasIdleWorker() || (pool.hasRoom() && bands.bandCount() - started > workers))) {
+      pool.start(waiting.front());
+      waiting.pop_front();
+      ++started;
+    }
+  };
+  // Each worker is handed its first band as soon as it is forked, so the first bands are being
+  // rendered while the rest are forked (15 forks take about 3 ms).
+  WorkerPool pool(0, [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  for (int i = std::min(workers, bands.bandCount()); i > 0; --i) {
+    pool.addWorker();
+    startWaiting(pool);
+  }
   bands.begin(out);
   // Started after the fork: a worker is a copy of this process's one thread.
   BandWriter writer(
       out, bands.bandCount(), [&](int band) { return ring.rows(band); },
       [&](int band) { return bands.rowsOf(band); });
 
-  // Bands below read are read, those below the writer's count written; waiting holds those read
-  // and not yet handed to a worker.
   int rendered = 0;
-  std::deque<int> waiting;
-  for (int band = 0; band < read; ++band) waiting.push_back(band);
   const auto finish = [&](int band) {
     writer.rendered(band);
-    // The workers are let go at once, so they end while the last bands are written.
-    if (++rendered == bands.bandCount()) pool.release();
+    // Workers are let go as soon as no band is left for them, so they end while the last bands
+    // are rendered and written; the one of the last band keeps the ring until it is let go.
+    if (++rendered < bands.bandCount() && read == bands.bandCount() && waiting.empty()) {
+      pool.releaseIdle();
+    }
   };
   for (;;) {
     // Cleared before the count is taken, so a band written after it wakes the wait below.
     writer.clearWake();
     const int written = writer.written();
     if (written == bands.bandCount()) break;
-    while (!waiting.empty() && pool.hasIdleWorker()) {
-      pool.start(waiting.front());
-      waiting.pop_front();
-    }
+    startWaiting(pool);
     if (const auto band = pool.finished(0)) {
       finish(*band);
       continue;
@@ -167,7 +196,8 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
     if (const auto band = pool.finished(-1, writer.wakeFd())) finish(*band);
   }
   writer.finish();
-  pool.close();
+  ringHeld.reset();
+  pool.closeInBackground();
 }
 
 }  // namespace veldot::workers

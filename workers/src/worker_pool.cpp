@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "job_report.h"
 #include "veldot_workers.h"
@@ -42,33 +46,35 @@ std::string endOf(int status) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int count, Job job) {
-  const pid_t parent = getpid();
-  workers_.reserve(static_cast<std::size_t>(count));
+WorkerPool::WorkerPool(int count, Job job) : job_(std::move(job)), parent_(getpid()) {
+  workers_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) addWorker();
+}
+
+void WorkerPool::addWorker() {
   try {
-    for (int i = 0; i < count; ++i) {
-      int ends[2];
-      if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        throw systemError("cannot start a worker process");
-      }
-      const pid_t pid = fork();
-      if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        throw systemError("cannot start a worker process");
-      }
-      if (pid == 0) {
-        // Only its own socket stays open, so each worker sees its parent hang up.
-        ::close(ends[0]);
-        for (const Worker& earlier : workers_) ::close(earlier.socket);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);  // the parent died before the line above
-        runWorker(ends[1], job);
-      }
-      ::close(ends[1]);
-      workers_.push_back(Worker{pid, ends[0], false});
-      ++idle_;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+      throw systemError("cannot start a worker process");
     }
+    const pid_t pid = fork();
+    if (pid < 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      throw systemError("cannot start a worker process");
+    }
+    if (pid == 0) {
+      // Only its own socket stays open, so each worker sees its parent hang up.
+      ::close(ends[0]);
+      for (const Worker& earlier : workers_) ::close(earlier.socket);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent_) _exit(1);  // the parent died before the line above
+      runWorker(ends[1], job_);
+    }
+    ::close(ends[1]);
+    workers_.push_back(Worker{pid, ends[0], 0});
+    ++idle_;
+    room_ += kMostJobs;
   } catch (...) {
     killAll();
     throw;
@@ -91,6 +97,8 @@ void WorkerPool::killAll() {
   }
   workers_.clear();
   idle_ = 0;
+  busy_ = 0;
+  room_ = 0;
 }
 
 void WorkerPool::fail(const host::Error& error) {
@@ -106,18 +114,26 @@ void WorkerPool::failWorker(Worker& worker) {
 }
 
 void WorkerPool::start(int index) {
+  // An idle worker first; else one whose job is its only one.
+  Worker* chosen = nullptr;
   for (Worker& worker : workers_) {
-    if (worker.busy) continue;
-    const int32_t job = index;
-    ssize_t sent;
-    do {
-      sent = send(worker.socket, &job, sizeof job, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
-    worker.busy = true;
-    --idle_;
-    return;
+    if (worker.socket < 0 || worker.jobs >= kMostJobs) continue;
+    if (chosen == nullptr || worker.jobs < chosen->jobs) chosen = &worker;
+    if (worker.jobs == 0) break;
   }
+  if (chosen == nullptr) return;
+  Worker& worker = *chosen;
+  const int32_t job = index;
+  ssize_t sent;
+  do {
+    sent = send(worker.socket, &job, sizeof job, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent != static_cast<ssize_t>(sizeof job)) failWorker(worker);
+  if (worker.jobs++ == 0) {
+    --idle_;
+    ++busy_;
+  }
+  --room_;
 }
 
 std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
@@ -140,12 +156,15 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
     do {
       got = recv(worker.socket, &report, sizeof report, 0);
     } while (got < 0 && errno == EINTR);
-    if (got < static_cast<ssize_t>(offsetof(JobReport, message)) || !worker.busy) {
+    if (got < static_cast<ssize_t>(offsetof(JobReport, message)) || worker.jobs == 0) {
       failWorker(worker);
     }
     report.message[sizeof report.message - 1] = '\0';
-    worker.busy = false;
-    ++idle_;
+    if (--worker.jobs == 0) {
+      ++idle_;
+      --busy_;
+    }
+    ++room_;
     switch (report.outcome) {
       case JobOutcome::kDone:
         return report.index;
@@ -162,10 +181,39 @@ std::optional<int> WorkerPool::finished(int timeoutMs, int wakeFd) {
   return std::nullopt;
 }
 
+void WorkerPool::releaseIdle() {
+  for (Worker& worker : workers_) {
+    if (worker.jobs > 0 || worker.socket < 0) continue;
+    ::close(worker.socket);
+    worker.socket = -1;
+    --idle_;
+    room_ -= kMostJobs;
+  }
+}
+
 void WorkerPool::release() {
   for (Worker& worker : workers_) {
     if (worker.socket >= 0) ::close(worker.socket);
     worker.socket = -1;
+  }
+  idle_ = 0;
+  room_ = 0;
+}
+
+void WorkerPool::closeInBackground() {
+  release();
+  std::vector<pid_t> pids;
+  for (Worker& worker : workers_) pids.push_back(std::exchange(worker.pid, -1));
+  workers_.clear();
+  busy_ = 0;
+  try {
+    // Its own copy of the pids: the thread may outlive the pool. A worker's status tells nothing
+    // once every job it was handed has been reported.
+    std::thread([pids] {
+      for (pid_t pid : pids) reap(pid);
+    }).detach();
+  } catch (const std::system_error&) {
+    for (pid_t pid : pids) reap(pid);  // no thread: reaped here
   }
 }
 
@@ -179,6 +227,8 @@ void WorkerPool::close() {
   }
   workers_.clear();
   idle_ = 0;
+  busy_ = 0;
+  room_ = 0;
   if (!failure.empty()) throw host::Error(host::ErrorKind::kInput, failure);
 }
 
