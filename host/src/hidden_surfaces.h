@@ -21,14 +21,15 @@ namespace veldot::host {
 // count as the far plane, which hides nothing.
 struct Occlusion {
   std::vector<int16_t> occluderLevel;
-  std::vector<uint8_t> hiddenFromRight;  // 0 or 1; bytes, not bits: this runs for every row
+  std::vector<uint8_t> hiddenFromRight;  // 0 or 1
 };
 Occlusion findOcclusion(const int16_t* levels, int count);
 
-// The same walks over a row of runs (see levelRuns; at any factor, the geometry being that of
-// the repeated row's columns), filling in each run's hidden columns and their hiders. Along a run
-// of one level the ray to an eye only falls, so the columns an eye cannot see are the run's
-// first ones seen from the left and its last ones seen from the right.
+// The same walks over a row of runs (see LevelRunFinder; at any factor, the geometry being that
+// of the repeated row's columns), filling in each run's hidden columns and their hiders: what
+// the band renderer paints its rows from. Along a run of one level the ray falls two levels a
+// column and the run stays level, so the columns an eye cannot see are those nearest the hider:
+// the run's first ones for the left eye, its last ones for the right.
 void findHiddenRuns(std::vector<LevelRun>& runs);
 
 // Rewrites one row of doit2's levels (count entries, strip width stripWidth, both in the window's
