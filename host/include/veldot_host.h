@@ -109,6 +109,17 @@ class DepthRows {
   // Decodes the next count rows into rows, count * width() pixels. Throws an input Error when
   // the picture turns out to be truncated or corrupt.
   virtual void read(Rgba16* rows, int count) = 0;
+
+  // Rows may also be read in the form the decoder holds them before widening them to Rgba16
+  // (an 8-bit grey row is an eighth the size), and widened later by another process, a forked
+  // worker, from its copy of this object. The bytes of one such row, or 0 when rows have no
+  // such form and only read() gives them.
+  virtual std::size_t compactRowBytes() const { return 0; }
+  // Like read(), into count rows of compactRowBytes() bytes each. Only when that is not 0.
+  virtual void readCompact(uint8_t* rows, int count);
+  // Widens count rows that readCompact gave into what read() would have given. It reads no
+  // state that reading changes, so it gives the same in a process forked at any point.
+  virtual void widenCompact(const uint8_t* rows, int count, Rgba16* out) const;
 };
 
 // Where a finished picture goes, a band of rows at a time, top to bottom.

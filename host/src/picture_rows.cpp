@@ -1,5 +1,6 @@
 // The in-memory ends of the pipeline's row streams.
 #include <algorithm>
+#include <stdexcept>
 
 #include "veldot_host.h"
 
@@ -9,6 +10,15 @@ Image wholeImage(DepthRows& rows) {
   Image image(rows.width(), rows.height());
   rows.read(image.pixels.data(), image.height);
   return image;
+}
+
+// Rows with no compact form are never read in it (compactRowBytes() is 0).
+void DepthRows::readCompact(uint8_t*, int) {
+  throw std::logic_error("rows read compact that have no compact form");
+}
+
+void DepthRows::widenCompact(const uint8_t*, int, Rgba16*) const {
+  throw std::logic_error("rows widened that have no compact form");
 }
 
 void ImageRows::read(Rgba16* rows, int count) {

@@ -166,6 +166,15 @@ bool readWidenedRows(png_structp png, const Header* header, uint8_t* stored, Rgb
   return true;
 }
 
+// count rows as stored, one after another.
+bool readStoredRows(png_structp png, const Header* header, uint8_t* out, int count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < count; ++y) {
+    png_read_row(png, out + static_cast<std::size_t>(y) * header->storedRowBytes, nullptr);
+  }
+  return true;
+}
+
 // count rows decoded by libpng's transforms straight into out.
 bool readRows(png_structp png, const Header* header, Rgba16* out, int count) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -249,10 +258,38 @@ class PngDecoder final : public PictureDecoder {
   const std::string& name() const override { return bytes_->name(); }
   std::vector<PictureNote> notes() const override { return notes_; }
 
+  // Rows as stored (samples of 8 or 16 bits, big-endian), when they are widened here.
+  std::size_t compactRowBytes() const override {
+    return header_.channels != 0 && !header_.interlaced ? header_.storedRowBytes : 0;
+  }
+
+  void readCompact(uint8_t* rows, int count) override {
+    if (inflateWhole_) inflateWhole();
+    if (raw_) {
+      unfilterRows(count, [&](int y, const uint8_t* row) {
+        std::copy(row, row + header_.storedRowBytes,
+                  rows + static_cast<std::size_t>(y) * header_.storedRowBytes);
+      });
+    } else if (!readStoredRows(reader_->png(), &header_, rows, count)) {
+      fail();
+    }
+    advance(count);
+  }
+
+  void widenCompact(const uint8_t* rows, int count, Rgba16* out) const override {
+    for (int y = 0; y < count; ++y) {
+      widenRow(rows + static_cast<std::size_t>(y) * header_.storedRowBytes, header_.channels,
+               header_.sampleBytes, width(), out + static_cast<std::size_t>(y) * width());
+    }
+  }
+
   void read(Rgba16* rows, int count) override {
     if (inflateWhole_) inflateWhole();
     if (raw_) {
-      unfilterRows(rows, count);
+      unfilterRows(count, [&](int y, const uint8_t* row) {
+        widenRow(row, header_.channels, header_.sampleBytes, width(),
+                 rows + static_cast<std::size_t>(y) * width());
+      });
     } else if (header_.interlaced) {
       if (!whole_) decodeInterlaced();
       const auto first = whole_->pixels.begin() + static_cast<std::ptrdiff_t>(next_) * width();
@@ -263,13 +300,7 @@ class PngDecoder final : public PictureDecoder {
                             : readRows(reader_->png(), &header_, rows, count);
       if (!read) fail();
     }
-    next_ += count;
-    if (next_ < height()) return;
-    if (raw_) {
-      raw_.reset();
-    } else {
-      finish();
-    }
+    advance(count);
   }
 
  private:
@@ -311,8 +342,21 @@ class PngDecoder final : public PictureDecoder {
     return true;
   }
 
-  // The next count rows of the inflated image data, unfiltered in place and widened.
-  void unfilterRows(Rgba16* out, int count) {
+  // Past count rows read; after the last, what follows the image data is checked.
+  void advance(int count) {
+    next_ += count;
+    if (next_ < height()) return;
+    if (raw_) {
+      raw_.reset();
+    } else {
+      finish();
+    }
+  }
+
+  // The next count rows of the inflated image data, unfiltered in place, each handed to
+  // take(y, row) as it is.
+  template <typename Take>
+  void unfilterRows(int count, Take&& take) {
     const std::size_t pixelBytes =
         static_cast<std::size_t>(header_.channels) * static_cast<std::size_t>(header_.sampleBytes);
     const std::size_t stride = header_.storedRowBytes + 1;
@@ -320,8 +364,7 @@ class PngDecoder final : public PictureDecoder {
       uint8_t* filtered = raw_->data() + static_cast<std::size_t>(next_ + y) * stride;
       uint8_t* row = filtered + 1;
       unfilterRow(filtered[0], row, previous_, header_.storedRowBytes, pixelBytes);
-      widenRow(row, header_.channels, header_.sampleBytes, width(),
-               out + static_cast<std::size_t>(y) * width());
+      take(y, row);
       previous_ = row;
     }
   }

@@ -112,13 +112,27 @@ TEST(PngReader, DecodesEveryColourTypeAndDepthToRgba16) {
   }
 }
 
-// The file read through the streaming decoder in bands of band rows (the last one shorter).
-Image readInBands(const std::vector<uint8_t>& bytes, int band, PngInflation inflation) {
+// The file read through the streaming decoder in bands of band rows (the last one shorter);
+// compact: in the rows' compact form, where they have one, each band widened afterwards by a
+// copy of the decoder made before the first read (as a forked worker holds one).
+Image readInBands(const std::vector<uint8_t>& bytes, int band, PngInflation inflation,
+                  bool compact = false, int* compactReads = nullptr) {
   const auto decoder = veldot::image::openPng(
       veldot::image::ByteSource::overMemory(bytes.data(), bytes.size(), "x"), inflation);
+  const std::size_t rowBytes = compact ? decoder->compactRowBytes() : 0;
+  const auto widener = veldot::image::openPng(
+      veldot::image::ByteSource::overMemory(bytes.data(), bytes.size(), "x"), inflation);
   Image image(decoder->width(), decoder->height());
+  std::vector<uint8_t> rows(rowBytes * static_cast<std::size_t>(band));
   for (int y = 0; y < image.height; y += band) {
-    decoder->read(&image.at(0, y), std::min(band, image.height - y));
+    const int count = std::min(band, image.height - y);
+    if (rowBytes == 0) {
+      decoder->read(&image.at(0, y), count);
+      continue;
+    }
+    decoder->readCompact(rows.data(), count);
+    widener->widenCompact(rows.data(), count, &image.at(0, y));
+    if (compactReads != nullptr) ++*compactReads;
   }
   return image;
 }
@@ -143,6 +157,7 @@ TEST(PngReader, ReadsWhatLibpngsOwnDecodingReads) {
       {"palette", PNG_COLOR_TYPE_PALETTE, 4, false},
       {"palette", PNG_COLOR_TYPE_PALETTE, 8, false},
   };
+  int compactReads = 0;
   for (Kind kind : kinds) {
     for (bool interlaced : {false, true}) {
       for (bool transparency : {false, true}) {
@@ -166,14 +181,18 @@ TEST(PngReader, ReadsWhatLibpngsOwnDecodingReads) {
             ASSERT_EQ(decodePng(file, "x.png", inflation).pixels, expected)
                 << what << nameOf(inflation);
             for (int band : {1, 4}) {
-              ASSERT_EQ(readInBands(file, band, inflation).pixels, expected)
-                  << what << nameOf(inflation);
+              for (bool compact : {false, true}) {
+                ASSERT_EQ(readInBands(file, band, inflation, compact, &compactReads).pixels,
+                          expected)
+                    << what << nameOf(inflation) << (compact ? " compact" : "");
+              }
             }
           }
         }
       }
     }
   }
+  EXPECT_GT(compactReads, 0);  // the 8- and 16-bit rows widened here have a compact form
 }
 
 std::string failureOf(const std::vector<uint8_t>& bytes,

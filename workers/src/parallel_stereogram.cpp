@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "band_writer.h"
 #include "parallel_stereogram.h"
@@ -44,29 +45,57 @@ int bandsFor(const host::StereogramPlan& plan, int workers) {
       std::max<long long>(bySize, workers * kBandsPerWorker), plan.depthHeight));
 }
 
-// Each band's depth rows and stereogram rows, in slots reused round the ring.
+// Each band's depth rows and stereogram rows, in slots reused round the ring. The depth goes in
+// the form the file's rows are decoded in where they have one (an 8-bit grey row takes an eighth
+// of its widened size), and each worker widens its band's: that work leaves this process, where
+// reading is the one thing done in turn, and the ring's pages, each of which costs a fault and
+// its clearing, are fewer.
 class BandRing {
  public:
-  BandRing(const host::StereogramBands& bands, int slots)
+  BandRing(const host::StereogramBands& bands, const host::DepthRows& depth, int slots)
       : slots_(slots),
-        depthPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.depthWidth()),
+        compactRowBytes_(depth.compactRowBytes()),
+        depthBytes_(
+            static_cast<std::size_t>(bands.bandRows()) *
+            (compactRowBytes_ != 0 ? compactRowBytes_ : bands.depthWidth() * sizeof(host::Rgba16))),
         rowPixels_(static_cast<std::size_t>(bands.bandRows()) * bands.width()),
-        depth_(slots * depthPixels_ * sizeof(host::Rgba16)),
+        depth_(slots * depthBytes_),
         rows_(slots * rowPixels_ * sizeof(uint32_t)) {}
 
   int slots() const { return slots_; }
-  host::Rgba16* depth(int band) const {
-    return reinterpret_cast<host::Rgba16*>(depth_.data()) + slotOf(band) * depthPixels_;
+
+  // Reads the next rows of depth, those of band, into its slot.
+  void read(host::DepthRows& depth, int band, int rows) const {
+    if (compactRowBytes_ != 0) {
+      depth.readCompact(depthSlot(band), rows);
+    } else {
+      depth.read(reinterpret_cast<host::Rgba16*>(depthSlot(band)), rows);
+    }
   }
+
+  // Band's depth rows, widened into widened (resized as it must be) where the slot holds them
+  // compact.
+  const host::Rgba16* depth(const host::DepthRows& depth, int band, int rows,
+                            std::vector<host::Rgba16>& widened) const {
+    if (compactRowBytes_ == 0) return reinterpret_cast<const host::Rgba16*>(depthSlot(band));
+    widened.resize(static_cast<std::size_t>(rows) * depth.width());
+    depth.widenCompact(depthSlot(band), rows, widened.data());
+    return widened.data();
+  }
+
   uint32_t* rows(int band) const {
     return reinterpret_cast<uint32_t*>(rows_.data()) + slotOf(band) * rowPixels_;
   }
 
  private:
   std::size_t slotOf(int band) const { return static_cast<std::size_t>(band % slots_); }
+  uint8_t* depthSlot(int band) const {
+    return reinterpret_cast<uint8_t*>(depth_.data()) + slotOf(band) * depthBytes_;
+  }
 
   int slots_;
-  std::size_t depthPixels_;
+  std::size_t compactRowBytes_;
+  std::size_t depthBytes_;
   std::size_t rowPixels_;
   SharedMemory depth_;
   SharedMemory rows_;
@@ -88,7 +117,7 @@ int readWhilePainting(host::StereogramBands& bands, const BandRing& ring, host::
         // The first band even when the strip is painted first: a file read whole is decoded
         // on its first read, and the workers would wait for that after they are forked.
         while (read < ring.slots() && (read == 0 || !painted.load(std::memory_order_relaxed))) {
-          depth.read(ring.depth(read), bands.rowsOf(read));
+          ring.read(depth, read, bands.rowsOf(read));
           ++read;
         }
       } catch (...) {
@@ -135,7 +164,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   // Made before the fork and let go after the last band is written, while the workers still
   // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000
   // picture's ring), and a worker ending does that while this process finishes the picture.
-  std::optional<BandRing> ringHeld(std::in_place, bands,
+  std::optional<BandRing> ringHeld(std::in_place, bands, depth,
                                    std::min(bands.bandCount(), workers * kSlotsPerWorker));
   const BandRing& ring = *ringHeld;
   int read = readWhilePainting(bands, ring, depth);
@@ -157,7 +186,10 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   };
   // Each worker is handed its first band as soon as it is forked, so the first bands are being
   // rendered while the rest are forked (15 forks take about 3 ms).
-  WorkerPool pool(0, [&](int band) { bands.render(band, ring.depth(band), ring.rows(band)); });
+  std::vector<host::Rgba16> widened;  // each worker's own copy
+  WorkerPool pool(0, [&](int band) {
+    bands.render(band, ring.depth(depth, band, bands.rowsOf(band), widened), ring.rows(band));
+  });
   for (int i = std::min(workers, bands.bandCount()); i > 0; --i) {
     pool.addWorker();
     startWaiting(pool);
@@ -189,7 +221,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
     }
     // While the workers render and the writer writes, the next band is read into a free slot.
     if (read < bands.bandCount() && read - written < ring.slots()) {
-      depth.read(ring.depth(read), bands.rowsOf(read));
+      ring.read(depth, read, bands.rowsOf(read));
       waiting.push_back(read++);
       continue;
     }
