@@ -252,7 +252,7 @@ Picture renderStereogram(const StereogramPlan& plan, const Image& depth);
 class StereogramBands {
  public:
   // The depth is cut into at least minBands bands (as far as bands of 2 rows allow) of at most
-  // about 16 MB of window pixels each.
+  // about 1 MB of window pixels each.
   explicit StereogramBands(const StereogramPlan& plan, int minBands = 1);
   ~StereogramBands();
   StereogramBands(const StereogramBands&) = delete;

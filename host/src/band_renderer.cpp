@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "column_filter.h"
-#include "depth_levels.h"
 #include "hidden_surfaces.h"
 #include "key_pattern.h"
 #include "level_colours.h"
+#include "level_runs.h"
 #include "library_calls.h"
 #include "oversampling.h"
 #include "scattered_strip.h"
@@ -16,8 +16,10 @@ namespace veldot::host {
 
 namespace {
 
-// Window pixels per band (16 MB).
-constexpr long long kBandPixels = 1 << 22;
+// Window pixels per band (1 MB): small enough that a band's window is still in the cache when the
+// renderer reads what was painted and the narrowing reads what it rendered. At 1500x1000 with
+// doit2, 16 MB bands took 157 ms at K = 8 and 53 ms at K = 1, 1 MB bands 144 and 40.
+constexpr long long kBandPixels = 1 << 18;
 
 Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
                            std::optional<uint64_t> dotSeed) {
@@ -52,8 +54,13 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       factor_(oversample),
       height_(height),
       dotSeed_(dotSeed),
-      levelColours_(levelColourTable(call_.levelCount)),
-      levels_(static_cast<std::size_t>(depthWidth)) {
+      levelColours_(levelColourTable(call_.levelCount)) {
+  if (key.pattern) patternRow_.resize(static_cast<std::size_t>(settings.stripWidth));
+  if (!shaping.scatteredDots || key.pattern)
+    wideStripRow_.resize(static_cast<std::size_t>(settings.stripWidth) * oversample);
+  // A pattern's tile would be warped by the scatter: it keeps the turn.
+  if (shaping.scatteredDots && !key.pattern)
+    scatter_.emplace(settings.stripWidth, oversample, shaping.scatterSeed);
   const long long largest = std::max(2LL, kBandPixels / windowWidth() / 2 * 2);
   const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
   bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
@@ -72,49 +79,42 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
   const int wideStrip = strip * factor_;
-  std::vector<uint32_t> patternRow;
-  std::vector<int16_t>& levels = levels_;
-  std::vector<int16_t> wideLevels(
-      shaping_.hideSurfaces ? static_cast<std::size_t>(depthWidth_) * factor_ : 0);
   for (int y = 0; y < rows; ++y) {
     const uint32_t* stripRow;
     if (key_.pattern) {
-      patternRow = patternStripRow(*key_.pattern, strip, top + y);
-      stripRow = patternRow.data();
+      patternStripRow(*key_.pattern, strip, top + y, patternRow_.data());
+      stripRow = patternRow_.data();
     } else {
       stripRow = &randomStrip_.pixels[static_cast<std::size_t>(top + y) * strip];
     }
     uint32_t* out = &window.at(0, y);
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
-    // A pattern's tile would be warped by the scatter: it keeps the turn.
-    if (shaping_.scatteredDots && !key_.pattern) {
-      paintScatteredStripRow(stripRow, strip, factor_, top + y, out, shaping_.scatterSeed);
+    if (scatter_) {
+      scatter_->paintRow(stripRow, top + y, out);
       out += wideStrip;
     } else {
-      for (int x = 0; x < wideStrip; ++x) {
-        // Turned right by phase columns: still the strip repeated, every dot still factor wide.
-        *out++ = stripRow[(x + wideStrip - phase) % wideStrip / factor_];
-      }
+      // Every dot factor wide, then turned right by phase columns: still the strip repeated.
+      for (int dot = 0; dot < strip; ++dot)
+        std::fill_n(wideStripRow_.begin() + dot * factor_, factor_, stripRow[dot]);
+      out = std::rotate_copy(wideStripRow_.begin(), wideStripRow_.end() - phase,
+                             wideStripRow_.end(), out);
     }
-    depthLevelsOf(depth + static_cast<std::size_t>(y) * depthWidth_, levels.size(),
-                  wide_.levelCount, invert_, levels.data());
+    // Each depth pixel's level over factor columns, painted a run of one level at a time.
+    std::vector<LevelRun>& runs = runFinder_.find(depth + static_cast<std::size_t>(y) * depthWidth_,
+                                                  depthWidth_, wide_.levelCount, invert_, factor_);
     // The margin continues the first depth column at its own level, hidden from an eye or not,
     // so that no depth edge lies beside the strip.
-    for (int x = 0; x < margin_ * factor_; ++x) *out++ = levelColour(levels[0]);
+    out = std::fill_n(out, margin_ * factor_, levelColour(runs.front().level));
     if (!shaping_.hideSurfaces) {
-      for (int x = 0; x < depthWidth_; ++x) {
-        const uint32_t colour = levelColour(levels[static_cast<std::size_t>(x)]);
-        for (int i = 0; i < factor_; ++i) *out++ = colour;
-      }
+      for (const LevelRun& run : runs)
+        std::fill_n(out + run.begin, run.length, levelColour(run.level));
       continue;
     }
     // Hidden surfaces are found in the wide window's own columns, where doit2 makes its pairs.
-    for (std::size_t x = 0; x < wideLevels.size(); ++x) {
-      wideLevels[x] = levels[x / static_cast<std::size_t>(factor_)];
-    }
-    hideOccludedLevels(wideLevels.data(), static_cast<int>(wideLevels.size()),
-                       static_cast<int16_t>(wideStrip), top + y);
-    for (int16_t level : wideLevels) *out++ = levelColour(level);
+    findHiddenRuns(runs);
+    hiddenLevelSpans(runs, static_cast<int16_t>(wideStrip), top + y, spans_);
+    for (const LevelSpan& span : spans_)
+      std::fill_n(out + span.begin, span.length, levelColour(span.level));
   }
 }
 

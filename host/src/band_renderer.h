@@ -6,8 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "hidden_surfaces.h"
 #include "host_window.h"
+#include "level_runs.h"
 #include "render_settings.h"
+#include "scattered_strip.h"
 #include "stereogram.h"
 #include "veldot_host.h"
 #include "window_shaping.h"
@@ -33,7 +36,7 @@ class BandRenderer {
   void paintKeyStrip();
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
-  // every band but the last this many): at most about 16 MB of window pixels, however large the
+  // every band but the last this many): at most about 1 MB of window pixels, however large the
   // picture.
   int bandHeight() const { return bandHeight_; }
   // The stereogram's width: the strip and the depth map.
@@ -66,8 +69,13 @@ class BandRenderer {
   bool stripPainted_ = false;
   Picture randomStrip_;  // the library's dots, when there is no pattern
   std::vector<uint32_t> levelColours_;
-  std::vector<int16_t> levels_;       // one depth row's levels, reused row after row
-  std::optional<HostWindow> window_;  // one window serves every band of its height
+  std::vector<uint32_t> patternRow_;    // a pattern's strip row
+  std::vector<uint32_t> wideStripRow_;  // the strip row widened, before it is turned
+  // One depth row's runs of levels and their hidden-surface spans, reused row after row.
+  LevelRunFinder runFinder_;
+  std::vector<LevelSpan> spans_;
+  std::optional<ScatteredStrip> scatter_;  // when the strip's dots are scattered
+  std::optional<HostWindow> window_;       // one window serves every band of its height
 };
 
 }  // namespace veldot::host

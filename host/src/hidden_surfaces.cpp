@@ -8,58 +8,97 @@ namespace veldot::host {
 
 namespace {
 
-// One walk outwards in the direction step (+1: from the left edge): reach is the highest level of
-// a column t behind, less 2t, over every t >= 1, and a point is hidden when reach is at or above
-// its level; every column passed drops two levels a step, so one running value does. occluder
-// keeps the level of the column that gave reach its value.
-void walk(const int16_t* levels, int count, int step, std::vector<int16_t>& occluderLevel) {
-  constexpr int kNothing = -(1 << 20);
-  int reach = kNothing;
-  int occluder = -1;
-  for (int i = 0; i < count; ++i) {
-    const int x = step > 0 ? i : count - 1 - i;
-    const auto at = static_cast<std::size_t>(x);
-    if (reach >= levels[x] && occluderLevel[at] < 0)
-      occluderLevel[at] = static_cast<int16_t>(occluder);
-    if (levels[x] >= reach) occluder = levels[x];
-    reach = std::max(reach, static_cast<int>(levels[x])) - 2;
+// One eye's ray, walking outwards along the row: reach is the highest level of a column passed
+// less 2 for every column since (every column passed drops the ray two levels), and the next
+// column is hidden when reach is at or above its level; hider is the level of the column that
+// gave reach its value. Below every level until a column is passed.
+struct Ray {
+  int reach = -1;
+  int16_t hider = -1;
+};
+
+// Walks the ray over length columns at level; the number of them hidden, the first ones met.
+// Their hider is the ray's before the call: while reach is above the level it only falls, and
+// once it is not, the run itself gives it (at reach == level the column is hidden all the same).
+int pass(Ray& ray, int16_t level, int length) {
+  const int hidden = ray.reach >= level ? std::min(length, (ray.reach - level) / 2 + 1) : 0;
+  if (ray.reach - 2 * (length - 1) <= level) {
+    ray.reach = level - 2;
+    ray.hider = level;
+  } else {
+    ray.reach -= 2 * length;
   }
+  return hidden;
 }
 
 }  // namespace
 
+void findHiddenRuns(std::vector<LevelRun>& runs) {
+  Ray right;  // walks in from the right edge
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    const int16_t hider = right.hider;
+    run->hiddenFromRight = pass(right, run->level, run->length);
+    run->rightHider = run->hiddenFromRight > 0 ? hider : int16_t{-1};
+  }
+  Ray left;
+  for (LevelRun& run : runs) {
+    const int16_t hider = left.hider;
+    run.hiddenFromLeft = pass(left, run.level, run.length);
+    run.leftHider = run.hiddenFromLeft > 0 ? hider : int16_t{-1};
+  }
+}
+
 Occlusion findOcclusion(const int16_t* levels, int count) {
+  std::vector<LevelRun> runs;
+  levelRuns(levels, count, 1, runs);
+  findHiddenRuns(runs);
   Occlusion found;
   const auto size = static_cast<std::size_t>(std::max(count, 0));
   found.occluderLevel.assign(size, -1);
-  // The right eye first, so a point hidden from both eyes counts as hidden from the right.
-  walk(levels, count, -1, found.occluderLevel);
-  found.hiddenFromRight.resize(size);
-  for (std::size_t x = 0; x < size; ++x)
-    found.hiddenFromRight[x] = found.occluderLevel[x] >= 0 ? 1 : 0;
-  walk(levels, count, +1, found.occluderLevel);
+  found.hiddenFromRight.assign(size, 0);
+  for (const LevelRun& run : runs) {
+    const auto begin = found.occluderLevel.begin() + run.begin;
+    std::fill_n(begin, run.hiddenFromLeft, run.leftHider);
+    // A point hidden from both eyes counts as hidden from the right.
+    const int rightFrom = run.begin + run.length - run.hiddenFromRight;
+    std::fill_n(found.occluderLevel.begin() + rightFrom, run.hiddenFromRight, run.rightHider);
+    std::fill_n(found.hiddenFromRight.begin() + rightFrom, run.hiddenFromRight, uint8_t{1});
+  }
   return found;
 }
 
-void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row) {
-  const Occlusion found = findOcclusion(levels, count);
+void hiddenLevelSpans(const std::vector<LevelRun>& runs, int16_t stripWidth, int row,
+                      std::vector<LevelSpan>& spans) {
+  spans.clear();
   const uint32_t rowSeed = fixedMix(static_cast<uint32_t>(row) * 0x9E3779B1u);
   uint32_t draw = 0;
-  bool inRun = false;
-  for (int x = 0; x < count; ++x) {
-    const auto at = static_cast<std::size_t>(x);
-    if (found.occluderLevel[at] < 0 || !found.hiddenFromRight[at]) {
-      inRun = false;
-      if (found.occluderLevel[at] >= 0) levels[x] = stripWidth;
-      continue;
+  bool inRun = false;  // the column before was hidden from the right eye
+  for (const LevelRun& run : runs) {
+    const int end = run.begin + run.length;
+    const int rightFrom = end - run.hiddenFromRight;
+    const int leftTo = std::min(run.begin + run.hiddenFromLeft, rightFrom);
+    if (leftTo > run.begin) spans.push_back({run.begin, leftTo - run.begin, stripWidth});
+    if (rightFrom > leftTo) spans.push_back({leftTo, rightFrom - leftTo, run.level});
+    if (run.hiddenFromRight > 0) {
+      // A run of hidden columns gets one draw, however many runs of levels it crosses.
+      if (!inRun || rightFrom > run.begin)
+        draw = fixedMix(rowSeed ^ static_cast<uint32_t>(rightFrom));
+      // Between the point's own level and its hider's, both included: within doit2's limits.
+      const int span = run.rightHider - run.level;
+      const int level = run.level + static_cast<int>(draw % static_cast<uint32_t>(span + 1));
+      spans.push_back({rightFrom, run.hiddenFromRight, static_cast<int16_t>(level)});
     }
-    if (!inRun) draw = fixedMix(rowSeed ^ static_cast<uint32_t>(x));
-    inRun = true;
-    // Between the point's own level and its hider's, both included: within doit2's limits.
-    const int span = found.occluderLevel[at] - levels[x];
-    levels[x] =
-        static_cast<int16_t>(levels[x] + static_cast<int>(draw % static_cast<uint32_t>(span + 1)));
+    inRun = run.hiddenFromRight > 0;
   }
+}
+
+void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row) {
+  std::vector<LevelRun> runs;
+  levelRuns(levels, count, 1, runs);
+  findHiddenRuns(runs);
+  std::vector<LevelSpan> spans;
+  hiddenLevelSpans(runs, stripWidth, row, spans);
+  for (const LevelSpan& span : spans) std::fill_n(levels + span.begin, span.length, span.level);
 }
 
 }  // namespace veldot::host

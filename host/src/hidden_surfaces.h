@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "level_runs.h"
+
 namespace veldot::host {
 
 // For each depth column of one row (levels at doit2's levels, count entries), the level of the
@@ -19,9 +21,16 @@ namespace veldot::host {
 // count as the far plane, which hides nothing.
 struct Occlusion {
   std::vector<int16_t> occluderLevel;
-  std::vector<uint8_t> hiddenFromRight;  // 0 or 1; bytes, not bits: this runs for every row
+  std::vector<uint8_t> hiddenFromRight;  // 0 or 1
 };
 Occlusion findOcclusion(const int16_t* levels, int count);
+
+// The same walks over a row of runs (see LevelRunFinder; at any factor, the geometry being that
+// of the repeated row's columns), filling in each run's hidden columns and their hiders: what
+// the band renderer paints its rows from. Along a run of one level the ray falls two levels a
+// column and the run stays level, so the columns an eye cannot see are those nearest the hider:
+// the run's first ones for the left eye, its last ones for the right.
+void findHiddenRuns(std::vector<LevelRun>& runs);
 
 // Rewrites one row of doit2's levels (count entries, strip width stripWidth, both in the window's
 // own columns) so that the renderer links no pair of a point one eye cannot see; row is the
@@ -38,5 +47,17 @@ Occlusion findOcclusion(const int16_t* levels, int count);
 // other colours, and being different in every row it adds no match a viewer (or a decoder over
 // a few rows) could lock on to. Every pair of a point both eyes see is kept as it was.
 void hideOccludedLevels(int16_t* levels, int count, int16_t stripWidth, int row);
+
+// Columns begin .. begin + length - 1 of a row, all at level.
+struct LevelSpan {
+  int begin;
+  int length;
+  int16_t level;
+};
+
+// The levels hideOccludedLevels gives the row that runs describe (after findHiddenRuns), as
+// spans covering the row in order: at most three a run.
+void hiddenLevelSpans(const std::vector<LevelRun>& runs, int16_t stripWidth, int row,
+                      std::vector<LevelSpan>& spans);
 
 }  // namespace veldot::host

@@ -32,10 +32,8 @@ Picture patternStrip(const Image& tile, int stripWidth, int height) {
   return strip;
 }
 
-std::vector<uint32_t> patternStripRow(const Image& tile, int stripWidth, int y) {
-  std::vector<uint32_t> row(static_cast<std::size_t>(stripWidth));
-  paintStripRow(tile, stripWidth, scaledTileHeight(tile, stripWidth), y, row.data());
-  return row;
+void patternStripRow(const Image& tile, int stripWidth, int y, uint32_t* out) {
+  paintStripRow(tile, stripWidth, scaledTileHeight(tile, stripWidth), y, out);
 }
 
 }  // namespace veldot::host

@@ -13,7 +13,7 @@ namespace veldot::host {
 // are the top 8 bits of each channel, with high byte 0; alpha is ignored.
 Picture patternStrip(const Image& tile, int stripWidth, int height);
 
-// Row y of that strip.
-std::vector<uint32_t> patternStripRow(const Image& tile, int stripWidth, int y);
+// Row y of that strip, into out (stripWidth pixels).
+void patternStripRow(const Image& tile, int stripWidth, int y, uint32_t* out);
 
 }  // namespace veldot::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace veldot::host {
 
@@ -14,5 +15,30 @@ namespace veldot::host {
 // least 1. scatterSeed picks another, equally random scatter (0: the command's).
 void paintScatteredStripRow(const uint32_t* stripRow, int strip, int factor, int y, uint32_t* out,
                             uint32_t scatterSeed = 0);
+
+// The same, row after row, for one strip, factor and scatterSeed: what every row shares is
+// worked out once.
+class ScatteredStrip {
+ public:
+  ScatteredStrip(int strip, int factor, uint32_t scatterSeed = 0);
+
+  // paintScatteredStripRow(stripRow, strip, factor, y, out, scatterSeed), exactly.
+  void paintRow(const uint32_t* stripRow, int y, uint32_t* out);
+
+ private:
+  int strip_;
+  int factor_;
+  int wide_;
+  uint32_t scatterSeed_;
+  double frequency_;
+  double amplitude_;  // of the zoom's displacement, in wide columns
+  int drift_;
+  // sin and cos of frequency * x for every wide column x: the zoom's sine at x on any row is
+  // sin(frequency * x + phase), which these give to within about 1e-14 for the row's phase.
+  std::vector<double> sines_;
+  std::vector<double> cosines_;
+  std::vector<int> dotUnder_;  // x / factor for every wide column x
+  std::vector<int> starts_;    // the row's dot starts, reused row after row
+};
 
 }  // namespace veldot::host

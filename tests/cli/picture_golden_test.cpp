@@ -225,7 +225,7 @@ TEST(PictureGolden, RendersTheStereogramsTheRuleGivesAtEveryOversampling) {
       {300, 60, 3, false, spread(8, 0x1F2E3D)},
       {301, 45, 8, false, {0, 0xFFFFFF}},
       {240, 33, 5, true, spread(300, 7)},
-      {3000, 2800, 1, false, {0, 0xFFFFFF}},  // three bands of rows, the last one shorter
+      {3000, 2800, 1, false, {0, 0xFFFFFF}},  // many bands of rows, the last one shorter
   };
   for (const Case& c : cases) {
     const Image depth = domeOverSlope(c.width, c.height);
@@ -238,10 +238,16 @@ TEST(PictureGolden, RendersTheStereogramsTheRuleGivesAtEveryOversampling) {
 }
 
 TEST(PictureGolden, NarrowsColumnsToTheirAverage) {
-  for (int factor : {1, 2, 3, 8}) {
-    const Picture wide = runsOf(spread(300, 0x010203), 24 * factor, 7, 3, 40u + factor);
-    ASSERT_EQ(veldot::host::narrowColumns(wide, factor).pixels, plainNarrowing(wide, factor).pixels)
-        << factor;
+  // Every factor the renderer oversamples by and one past them; the extremes fill each channel's
+  // sum to its top.
+  const std::vector<uint32_t> extremes = {0xFFFFFF, 0, 0xFF00FF, 0x00FF00, 0xFEFFFE};
+  for (const auto& colours : {spread(300, 0x010203), extremes}) {
+    for (int factor : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+      const Picture wide = runsOf(colours, 24 * factor, 7, 3, 40u + factor);
+      ASSERT_EQ(veldot::host::narrowColumns(wide, factor).pixels,
+                plainNarrowing(wide, factor).pixels)
+          << factor;
+    }
   }
 }
 
