@@ -60,6 +60,22 @@ void appendHeader(std::vector<uint8_t>& out, int level) {
   out.push_back(static_cast<uint8_t>(header));
 }
 
+// Pieces of a small stream, cut to share it among the threads: the bytes of input to each is
+// about an eighth of the stream's, within these bounds, and the last few halve down to the
+// smallest (see pieceBytesFor). On the 1620 x 1000 stereograms of the demo depth map, 204,000
+// bytes of 1-bit rows and 811,000 of 4-bit ones, pieces of 32 KiB made the file 0.3% and
+// 0.2% larger than pieces of 128 KiB, 16 KiB 0.6% and 0.8%, 8 KiB 1.8% and 2%; this cut 0.4%
+// and 0.003% (0.08% and 0.02% at 3120 x 2000), and the compressing left once the last row has
+// come fell from 2.2 to 0.7 ms and from 3.5 to 1.2 ms.
+constexpr std::size_t kPiecesWanted = 8;
+constexpr std::size_t kSmallestPiece = std::size_t{16} << 10;
+
+std::size_t largestPieceFor(std::size_t totalBytes) {
+  constexpr std::size_t kRound = 4096;
+  const std::size_t share = (totalBytes / kPiecesWanted + kRound - 1) / kRound * kRound;
+  return std::clamp(share, kSmallestPiece, kPngDeflatePieceBytes);
+}
+
 }  // namespace
 
 // The pieces on their way, shared by the caller and the threads under mutex, and what only the
@@ -174,15 +190,18 @@ struct PieceDeflate::Shared {
 PieceDeflate::PieceDeflate(std::size_t totalBytes, int level, PngByteSink& out,
                            std::size_t pieceBytes, int threads)
     : totalBytes_(totalBytes),
-      pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
+      largestPiece_(pieceBytes > 0 ? pieceBytes : largestPieceFor(totalBytes)),
+      smallestPiece_(pieceBytes > 0 ? pieceBytes : std::min(kSmallestPiece, largestPiece_)),
       threads_(threads > 0 ? threads : defaultThreads()),
       out_(out),
       shared_(std::make_unique<Shared>(level)) {
-  const std::size_t pieces = (totalBytes_ + pieceBytes_ - 1) / pieceBytes_;
+  std::size_t pieces = 0;
+  for (std::size_t at = 0; at < totalBytes_; at += pieceBytesFor(totalBytes_ - at)) ++pieces;
+  fillingBytes_ = pieceBytesFor(totalBytes_);
   threads_ = static_cast<int>(std::min<std::size_t>(std::max(threads_, 1), pieces));
   shared_->filling = std::make_unique<Shared::Piece>();
   shared_->filling->first = true;
-  shared_->filling->input.reserve(std::min(pieceBytes_, totalBytes_));
+  shared_->filling->input.reserve(std::min(fillingBytes_, totalBytes_));
 }
 
 PieceDeflate::~PieceDeflate() {
@@ -194,15 +213,21 @@ PieceDeflate::~PieceDeflate() {
   for (std::thread& worker : shared_->workers) worker.join();
 }
 
+std::size_t PieceDeflate::pieceBytesFor(std::size_t remaining) const {
+  if (remaining == 0) return largestPiece_;  // more bytes than the stream was to have
+  if (remaining <= smallestPiece_) return remaining;
+  return std::min(largestPiece_, std::max(smallestPiece_, (remaining + 1) / 2));
+}
+
 void PieceDeflate::add(const uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     Shared::Piece& piece = *shared_->filling;
     const std::size_t own = piece.input.size() - piece.dictionaryBytes;
-    if (own == pieceBytes_) {
+    if (own == fillingBytes_) {
       submitPiece(false);
       continue;
     }
-    const std::size_t step = std::min(count, pieceBytes_ - own);
+    const std::size_t step = std::min(count, fillingBytes_ - own);
     piece.input.insert(piece.input.end(), bytes, bytes + step);
     added_ += step;
     bytes += step;
@@ -218,8 +243,8 @@ void PieceDeflate::submitPiece(bool last) {
     // The next piece is primed with the last 32 KiB before it, which this piece's input ends with.
     std::unique_ptr<Shared::Piece> next = shared.sparePiece();
     const std::size_t window = std::min(kWindowBytes, piece->input.size());
-    next->input.reserve(window +
-                        std::min(pieceBytes_, totalBytes_ - std::min(totalBytes_, added_)));
+    fillingBytes_ = pieceBytesFor(totalBytes_ - std::min(totalBytes_, added_));
+    next->input.reserve(window + fillingBytes_);
     next->input.assign(piece->input.end() - static_cast<std::ptrdiff_t>(window),
                        piece->input.end());
     next->dictionaryBytes = window;

@@ -1,6 +1,7 @@
 #include "png_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "colour_slots.h"
 
@@ -22,6 +23,9 @@ int greyDepthOf(uint32_t v) {
   return 8;
 }
 
+// Pixels checked with one branch.
+constexpr std::size_t kBlock = 16;
+
 int paletteDepthFor(std::size_t count) {
   if (count <= 2) return 1;
   if (count <= 4) return 2;
@@ -29,16 +33,33 @@ int paletteDepthFor(std::size_t count) {
   return 8;
 }
 
+// Whether every one of kBlock pixels is one of few: compares the compiler makes a few vector
+// instructions of, where a table lookup is a multiply and a load a pixel.
+bool allAmong(const uint32_t* pixels, const std::array<uint32_t, PngColours::kFew>& few) {
+  uint32_t missing = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    const uint32_t colour = pixels[k] & kRgbMask;
+    uint32_t other = 1;
+    for (uint32_t known : few) other &= colour != known ? 1u : 0u;
+    missing |= other;
+  }
+  return missing == 0;
+}
+
 }  // namespace
 
 void PngColours::add(const uint32_t* pixels, std::size_t count) {
   // A picture's pixels are nearly all colours met long before: blocks of them are checked
-  // against the table with one branch, not one a pixel.
-  constexpr std::size_t kBlock = 16;
+  // against the few colours of a black and white picture, or the table, with one branch, not
+  // one a pixel.
   std::size_t i = 0;
   while (i < count && !many_) {
     const std::size_t end = std::min(count, i + kBlock);
     if (end - i == kBlock) {
+      if (!colours_.empty() && colours_.size() <= kFew && allAmong(pixels + i, few_)) {
+        i = end;
+        continue;
+      }
       uint32_t missing = 0;
       for (std::size_t k = i; k < end; ++k) {
         const uint32_t colour = pixels[k] & kRgbMask;
@@ -65,6 +86,11 @@ void PngColours::addOne(uint32_t colour) {
     return;
   }
   colours_.insert(place, colour);
+  if (colours_.size() <= kFew) {
+    // The list repeated to fill the few: an empty entry would match no pixel, but the loop over
+    // them is cheaper whole.
+    for (std::size_t k = 0; k < kFew; ++k) few_[k] = colours_[k % colours_.size()];
+  }
 }
 
 void PngColours::assign(const std::vector<uint32_t>& colours, bool many) {
@@ -73,9 +99,7 @@ void PngColours::assign(const std::vector<uint32_t>& colours, bool many) {
     many_ = true;
     return;
   }
-  colours_ = colours;
-  std::sort(colours_.begin(), colours_.end());
-  colours_.erase(std::unique(colours_.begin(), colours_.end()), colours_.end());
+  for (uint32_t colour : colours) addOne(colour & kRgbMask);
 }
 
 PngLayout choosePngLayout(const Picture& picture) {

@@ -2,6 +2,8 @@
 // every pixel exactly.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct PngLayout {
 // 256, else only word that there are more. High bytes are ignored.
 class PngColours {
  public:
+  // Up to this many colours, pixels are checked against them all before the table.
+  static constexpr std::size_t kFew = 4;
+
   void add(const uint32_t* pixels, std::size_t count);
   // The colours of colours, every one of them met (more than 256 as many).
   void assign(const std::vector<uint32_t>& colours, bool many);
@@ -36,7 +41,8 @@ class PngColours {
   void addOne(uint32_t colour);
 
   std::vector<uint32_t> colours_;
-  ColourSlots met_;  // colours known to be in the list
+  ColourSlots met_;                   // colours known to be in the list
+  std::array<uint32_t, kFew> few_{};  // while there are few: the list, repeated to fill them
   bool many_ = false;
 };
 

@@ -127,26 +127,30 @@ void PngStream::begin(int width, int height) {
   failure_ = nullptr;
   started_ = 0;
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
-  // Not zeroed: each page is touched first by the rows copied in.
-  kept_.reset();
+  keptBytes_ = UnforkedBuffer(0);
+  kept_ = nullptr;
   spill_.reset();
+  trial_ = Picture();
   if (pixels * sizeof(uint32_t) <= memoryLimit_) {
-    kept_ = std::make_unique_for_overwrite<uint32_t[]>(pixels);
+    // In huge pages: in small ones, faulting in and clearing the pages as the rows are copied in
+    // cost three times the copying, on the thread every row waits for.
+    keptBytes_ = UnforkedBuffer(pixels * sizeof(uint32_t));
+    kept_ = reinterpret_cast<uint32_t*>(keptBytes_.data());
   } else {
     spill_ = std::make_unique<RowSpill>(width);
+    trial_ = Picture(width, pngTrialRows(height).count);
   }
-  trial_ = Picture(width, pngTrialRows(height).count);
 }
 
 void PngStream::keep(const uint32_t* rows, int count) {
   const auto width = static_cast<std::size_t>(width_);
   if (spill_ == nullptr) {
     colours_.add(rows, static_cast<std::size_t>(count) * width);
-    std::copy(rows, rows + count * width, kept_.get() + received_ * width);
-  } else {
-    // The spill meets every colour as it keeps the rows: the colours come from it.
-    spill_->write(rows, count);
+    std::copy(rows, rows + count * width, kept_ + received_ * width);
+    return;  // the trial's rows are read from the rows kept
   }
+  // The spill meets every colour as it keeps the rows: the colours come from it.
+  spill_->write(rows, count);
   const TrialRows trial = pngTrialRows(height_);
   const int from = std::max(received_, trial.first);
   const int to = std::min(received_ + count, trial.first + trial.count);
@@ -216,7 +220,11 @@ PngEncoding PngStream::encodingFor(PngLayout layout, uint64_t generation) {
     std::unique_lock<std::mutex> lock(mutex_);
     waitFor(lock, generation, [&] { return available_ >= trial.first + trial.count; });
   }
-  return choosePngEncoding(std::move(layout), trial_, options_);
+  if (spill_ != nullptr) return choosePngEncoding(std::move(layout), trial_, options_);
+  Picture band(width_, trial.count);
+  const uint32_t* first = kept_ + static_cast<std::size_t>(trial.first) * width_;
+  std::copy(first, first + band.pixels.size(), band.pixels.begin());
+  return choosePngEncoding(std::move(layout), band, options_);
 }
 
 void PngStream::encodeOnce(uint64_t generation, const PngLayout& layout) {

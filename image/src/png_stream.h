@@ -21,6 +21,7 @@
 #include "png_layout.h"
 #include "png_writer.h"
 #include "row_spill.h"
+#include "unforked_buffer.h"
 
 namespace veldot::image {
 
@@ -78,11 +79,12 @@ class PngStream {
   std::size_t heldLimit_;
   int width_ = 0;
   int height_ = 0;
-  int received_ = 0;                  // rows written (the writer's own count)
-  std::unique_ptr<uint32_t[]> kept_;  // every row, while they are kept in memory
-  std::unique_ptr<RowSpill> spill_;   // else every row, in a file
-  PngColours colours_;                // the colours met, while kept in memory
-  Picture trial_;                     // the rows of the filters' trial
+  int received_ = 0;                 // rows written (the writer's own count)
+  UnforkedBuffer keptBytes_{0};      // every row, while they are kept in memory...
+  uint32_t* kept_ = nullptr;         // ...as pixels
+  std::unique_ptr<RowSpill> spill_;  // else every row, in a file
+  PngColours colours_;               // the colours met, while kept in memory
+  Picture trial_;                    // the rows of the filters' trial, while spilled
 
   // Shared with the encoding thread, under mutex_.
   std::mutex mutex_;

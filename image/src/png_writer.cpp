@@ -151,14 +151,13 @@ PngEncoding choosePngEncoding(PngLayout layout, const Picture& trialRows,
   // Palette and sub-byte rows are never filtered: filters gain nothing on them.
   const bool deep = layout.bitDepth == 8 && layout.type != PngColourType::kPalette;
   if (!deep) {
-    return PngEncoding{std::move(layout), options.compressionLevel, false, kPngDeflatePieceBytes,
-                       options.threads};
+    return PngEncoding{std::move(layout), options.compressionLevel, false, 0, options.threads};
   }
   const bool filter = options.tryFilters
                           ? filtersPay(trialRows, layout, options.deepCompressionLevel)
                           : options.filterRows;
   const int level = filter ? options.filteredCompressionLevel : options.deepCompressionLevel;
-  return PngEncoding{std::move(layout), level, filter, kPngDeflatePieceBytes, options.threads};
+  return PngEncoding{std::move(layout), level, filter, 0, options.threads};
 }
 
 PngEncoding choosePngEncoding(const Picture& picture, const PngWriteOptions& options) {

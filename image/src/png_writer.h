@@ -68,8 +68,8 @@ struct PngEncoding {
   PngLayout layout;
   int level = 4;
   bool filter = false;
-  std::size_t pieceBytes = kPngDeflatePieceBytes;
-  int threads = 0;  // the most threads that compress pieces; 0: as many as pay
+  std::size_t pieceBytes = 0;  // 0: as the stream's size calls for
+  int threads = 0;             // the most threads that compress pieces; 0: as many as pay
 };
 
 // Which rows of a picture of height rows the trial of filters looks at: a band from the middle

@@ -9,8 +9,8 @@ namespace veldot::image {
 
 class UnforkedBuffer {
  public:
-  // size bytes, zero, their pages in place from the start. Throws std::bad_alloc when they
-  // cannot be had.
+  // size bytes, zero, their pages in place from the start (huge pages where the system gives
+  // them, the buffer aligned to them). Throws std::bad_alloc when they cannot be had.
   explicit UnforkedBuffer(std::size_t size);
   ~UnforkedBuffer();
   UnforkedBuffer(UnforkedBuffer&& other) noexcept;
@@ -24,6 +24,7 @@ class UnforkedBuffer {
  private:
   uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // the bytes mapped: size_, rounded up to whole pages
 };
 
 }  // namespace veldot::image

@@ -3,7 +3,9 @@
 // are the same for every thread count, each piece is primed with the data before it, and a sink
 // or row source that fails mid-way leaves no thread behind. Also run under ThreadSanitizer.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -54,6 +56,25 @@ PngEncoding inPieces(const Picture& picture, std::size_t pieceBytes, int threads
   return PngEncoding{veldot::image::choosePngLayout(picture), 4, filter, pieceBytes, threads};
 }
 
+// How many bytes zlib inflates from the start of a stream, which may stop short of its end.
+std::size_t inflatedPrefix(const std::vector<uint8_t>& stream) {
+  z_stream inflater{};
+  if (inflateInit(&inflater) != Z_OK) throw std::bad_alloc();
+  std::vector<uint8_t> out(std::size_t{1} << 16);
+  inflater.next_in = const_cast<uint8_t*>(stream.data());
+  inflater.avail_in = static_cast<uInt>(stream.size());
+  std::size_t total = 0;
+  for (;;) {
+    inflater.next_out = out.data();
+    inflater.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&inflater, Z_SYNC_FLUSH);
+    total += out.size() - inflater.avail_out;
+    if (result != Z_OK || (inflater.avail_in == 0 && inflater.avail_out > 0)) break;
+  }
+  inflateEnd(&inflater);
+  return total;
+}
+
 // The sizes of the file's IDAT chunks, in order.
 std::vector<std::size_t> imageDataChunks(const std::vector<uint8_t>& png) {
   std::vector<std::size_t> sizes;
@@ -67,6 +88,28 @@ std::vector<std::size_t> imageDataChunks(const std::vector<uint8_t>& png) {
     at += 12 + length;
   }
   return sizes;
+}
+
+// The bytes of input each IDAT chunk (a piece each) holds: each piece ends on a byte
+// boundary, so the stream up to a chunk's end inflates to the data of the pieces so far.
+std::vector<std::size_t> pieceInputs(const std::vector<uint8_t>& png) {
+  std::vector<uint8_t> stream;
+  std::vector<std::size_t> inputs;
+  std::size_t inflatedBefore = 0;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                    png.begin() + static_cast<std::ptrdiff_t>(at) + 8) == "IDAT") {
+      stream.insert(stream.end(), png.begin() + static_cast<std::ptrdiff_t>(at) + 8,
+                    png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+      const std::size_t inflated = inflatedPrefix(stream);
+      inputs.push_back(inflated - inflatedBefore);
+      inflatedBefore = inflated;
+    }
+    at += 12 + length;
+  }
+  return inputs;
 }
 
 std::size_t filteredBytes(const Picture& picture) {
@@ -122,14 +165,48 @@ TEST(PngPieces, PiecesOnRowEndsAndOfOneByteDecodeUnchanged) {
   }
 }
 
-// A picture beyond one default piece, encoded whole as the command encodes it: several pieces,
+// A picture beyond one largest piece, encoded whole as the command encodes it: several pieces,
 // the same bytes as on one thread, decoded unchanged.
 TEST(PngPieces, APictureOfSeveralDefaultPiecesIsTheSameOnOneThread) {
-  const Picture picture = drawn(1001, 700, greys(16, 17), 3);  // 351,400 bytes: three pieces
+  const Picture picture = drawn(1001, 700, greys(16, 17), 3);  // 351,400 bytes
   const std::vector<uint8_t> file = veldot::image::encodePng(picture);
-  EXPECT_EQ(imageDataChunks(file).size(), 3u);
-  EXPECT_EQ(file, encoded(picture, inPieces(picture, veldot::image::kPngDeflatePieceBytes, 1)));
+  EXPECT_GT(imageDataChunks(file).size(), 4u);
+  EXPECT_EQ(file, encoded(picture, inPieces(picture, 0, 1)));
   EXPECT_EQ(oracle::decodeRgb8(file).pixels, picture.pixels);
+}
+
+// Cut as its size calls for, a stream of any size is shared among threads in pieces no larger
+// than the largest, the last one short, and the bytes are the same on any thread count. The
+// input sizes are rebuilt from the pieces' output by inflating each prefix of the stream.
+TEST(PngPieces, TheCutFromTheStreamsSizeEndsShortAndIsTheSameOnAnyThreadCount) {
+  struct Case {
+    int width;
+    int height;
+  };
+  // 1-bit rows, filter bytes included: streams of 20 KB and of one 30 KB row (two pieces at
+  // most), 2 MB (largest pieces, then the taper) and 204 KB (about an eighth each).
+  const Case cases[] = {{1624, 100}, {16000, 1000}, {240000, 1}, {1624, 1000}};
+  uint32_t seed = 20;
+  for (const Case& c : cases) {
+    const Picture picture = drawn(c.width, c.height, {rgb(0, 0, 0), rgb(255, 255, 255)}, ++seed);
+    const std::vector<uint8_t> file = encoded(picture, inPieces(picture, 0, 1));
+    EXPECT_EQ(oracle::decodeRgb8(file).pixels, picture.pixels) << c.width << "x" << c.height;
+    for (int threads : {2, 4}) {
+      EXPECT_EQ(encoded(picture, inPieces(picture, 0, threads)), file)
+          << c.width << "x" << c.height << ", " << threads << " threads";
+    }
+    const std::vector<std::size_t> inputs = pieceInputs(file);
+    std::size_t total = 0;
+    for (std::size_t bytes : inputs) {
+      EXPECT_LE(bytes, veldot::image::kPngDeflatePieceBytes) << c.width << "x" << c.height;
+      total += bytes;
+    }
+    EXPECT_EQ(total, filteredBytes(picture));
+    EXPECT_LE(inputs.back(), std::size_t{16} << 10) << c.width << "x" << c.height;
+    if (total >= std::size_t{64} << 10) {
+      EXPECT_GE(inputs.size(), 8u) << c.width << "x" << c.height;
+    }
+  }
 }
 
 // Rows that repeat the first: primed with what came before, every piece after the first is a

@@ -115,6 +115,56 @@ TEST(PngWriter, IgnoresTheHighByteOfPixels) {
   EXPECT_EQ(veldot::image::choosePngLayout(marked).bitDepth, 1);
 }
 
+// Pixels handed over in pieces of every length, gathered one by one into a set.
+std::vector<uint32_t> gatheredColours(const std::vector<uint32_t>& pixels, std::size_t piece) {
+  veldot::image::PngColours colours;
+  for (std::size_t at = 0; at < pixels.size(); at += piece) {
+    colours.add(pixels.data() + at, std::min(piece, pixels.size() - at));
+  }
+  return colours.ascending();
+}
+
+std::vector<uint32_t> distinctColours(const std::vector<uint32_t>& pixels) {
+  std::vector<uint32_t> colours;
+  for (uint32_t pixel : pixels) colours.push_back(pixel & 0x00FFFFFFu);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
+// A few colours are checked a block at a time before the table: a colour new to the block's
+// few, at any place in it, and black before any colour has been met, must still be gathered.
+TEST(PngColours, GathersEveryColourWhetherFewOrMany) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pixels;
+  };
+  std::vector<uint32_t> blackFirst(64, 0);
+  blackFirst.push_back(rgb(255, 255, 255));
+  std::vector<uint32_t> lateFifth;
+  for (int i = 0; i < 200; ++i) lateFifth.push_back(reds(4)[static_cast<std::size_t>(i % 4)]);
+  lateFifth[197] = rgb(9, 9, 9);
+  std::vector<uint32_t> marked = lateFifth;
+  for (std::size_t i = 0; i < marked.size(); i += 3) marked[i] |= 0xA5000000u;
+  std::vector<uint32_t> manyInBlocks;
+  for (int i = 0; i < 48; ++i)
+    manyInBlocks.push_back(greys(3, 85)[static_cast<std::size_t>(i % 3)]);
+  for (uint32_t colour : reds(40)) manyInBlocks.insert(manyInBlocks.end(), 16, colour);
+  const Case cases[] = {
+      {"black before anything else", blackFirst},
+      {"a fifth colour near the end", lateFifth},
+      {"high bytes set on some", marked},
+      {"few, then many in whole blocks", manyInBlocks},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece :
+         {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{1000}}) {
+      EXPECT_EQ(gatheredColours(c.pixels, piece), distinctColours(c.pixels))
+          << c.name << ", " << piece << " at a time";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
