@@ -21,15 +21,6 @@ namespace {
 // doit2, 16 MB bands took 157 ms at K = 8 and 53 ms at K = 1, 1 MB bands 144 and 40.
 constexpr long long kBandPixels = 1 << 18;
 
-Picture paintedRandomStrip(const KeyStrip& key, int stripWidth, int height,
-                           std::optional<uint64_t> dotSeed) {
-  if (key.pattern) return Picture{};
-  if (dotSeed) return seededStrip(key.dots, stripWidth, height, *dotSeed);
-  HostWindow window(stripWidth, height);
-  paintRandomStrip(window, key.dots, stripWidth);
-  return window.picture();
-}
-
 // The settings the renderer is called with: for hidden surfaces doit2 needs the strip width
 // itself among its levels, and reads the level count for nothing else.
 RenderSettings callSettings(const RenderSettings& wide, const WindowShaping& shaping) {
@@ -68,7 +59,16 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
 
 void BandRenderer::paintKeyStrip() {
   if (stripPainted_) return;
-  randomStrip_ = paintedRandomStrip(key_, settings_.stripWidth, height_, dotSeed_);
+  if (!key_.pattern && dotSeed_) {
+    seededStrip_ = seededStrip(key_.dots, settings_.stripWidth, height_, *dotSeed_);
+    randomStrip_ = seededStrip_.pixels.data();
+  } else if (!key_.pattern) {
+    // Read where the library painted it: a copy would be another strip's worth of fresh pages,
+    // and more for every worker's fork to map.
+    paintedStrip_.emplace(settings_.stripWidth, height_);
+    paintRandomStrip(*paintedStrip_, key_.dots, settings_.stripWidth);
+    randomStrip_ = paintedStrip_->pixels();
+  }
   stripPainted_ = true;
 }
 
@@ -85,7 +85,7 @@ void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
       patternStripRow(*key_.pattern, strip, top + y, patternRow_.data());
       stripRow = patternRow_.data();
     } else {
-      stripRow = &randomStrip_.pixels[static_cast<std::size_t>(top + y) * strip];
+      stripRow = randomStrip_ + static_cast<std::size_t>(top + y) * strip;
     }
     uint32_t* out = &window.at(0, y);
     const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;

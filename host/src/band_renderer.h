@@ -67,7 +67,10 @@ class BandRenderer {
   std::optional<uint64_t> dotSeed_;
   int bandHeight_;
   bool stripPainted_ = false;
-  Picture randomStrip_;  // the library's dots, when there is no pattern
+  // The library's dots, when there is no pattern: painted by it, or seeded.
+  std::optional<HostWindow> paintedStrip_;
+  Picture seededStrip_;
+  const uint32_t* randomStrip_ = nullptr;
   std::vector<uint32_t> levelColours_;
   std::vector<uint32_t> patternRow_;    // a pattern's strip row
   std::vector<uint32_t> wideStripRow_;  // the strip row widened, before it is turned
