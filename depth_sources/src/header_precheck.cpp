@@ -1,8 +1,10 @@
 #include "header_precheck.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
+#include "ply_lists.h"
 #include "veldot_depth_sources.h"
 
 namespace veldot::depth {
@@ -50,7 +52,8 @@ void checkCount(std::size_t count, std::size_t fileBytes, const std::string& nam
 
 void precheckPly(std::string_view text, const std::string& name) {
   std::size_t at = 0, lineNumber = 0;
-  bool format = false;
+  std::optional<PlyEncoding> encoding;
+  std::vector<PlyElement> elements;
   while (true) {
     const std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos || end > kMaxHeaderBytes) {
@@ -62,24 +65,35 @@ void precheckPly(std::string_view text, const std::string& name) {
     if (lineNumber == 1) continue;  // "ply", checked by the format's detection
     if (words.empty() || words[0] == "comment" || words[0] == "obj_info") continue;
     if (words[0] == "end_header") break;
-    if (words[0] == "format" && words.size() == 3 && !format) {
-      format = words[1] == "ascii" || words[1] == "binary_little_endian" ||
-               words[1] == "binary_big_endian";
-      if (!format) failHeader(name, "ply", "unknown format " + std::string(words[1]));
+    if (words[0] == "format" && words.size() == 3 && !encoding) {
+      if (words[1] == "ascii") encoding = PlyEncoding::kAscii;
+      if (words[1] == "binary_little_endian") encoding = PlyEncoding::kBinaryLittleEndian;
+      if (words[1] == "binary_big_endian") encoding = PlyEncoding::kBinaryBigEndian;
+      if (!encoding) failHeader(name, "ply", "unknown format " + std::string(words[1]));
       continue;
     }
     std::size_t count = 0;
     if (words[0] == "element" && words.size() == 3 && parseCount(words[2], count)) {
       checkCount(count, text.size(), name, "ply");
+      elements.push_back(PlyElement{count, {}});
       continue;
     }
-    if (words[0] == "property" &&
-        (words.size() == 3 || (words.size() == 5 && words[1] == "list"))) {
+    if (words[0] == "property" && words.size() == 3) {
+      if (!elements.empty())
+        elements.back().properties.push_back({false, 0, plyTypeBytes(words[1])});
+      continue;
+    }
+    if (words[0] == "property" && words.size() == 5 && words[1] == "list") {
+      if (!elements.empty()) {
+        elements.back().properties.push_back(
+            {true, plyTypeBytes(words[2]), plyTypeBytes(words[3])});
+      }
       continue;
     }
     failHeader(name, "ply", "header line " + std::to_string(lineNumber) + " is malformed");
   }
-  if (!format) failHeader(name, "ply", "the header has no format line");
+  if (!encoding) failHeader(name, "ply", "the header has no format line");
+  checkPlyLists(text.substr(at), *encoding, elements, name);
 }
 
 uint32_t littleEndian32(std::string_view text, std::size_t at) {

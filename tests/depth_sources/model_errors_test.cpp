@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "support/test_models.h"
 #include "veldot_depth_sources.h"
@@ -71,6 +73,28 @@ depth_test::Written manyInstances() {
   return named("crowd.gltf", bytesOf(depth_test::gltfInstances(depth_test::sphere(32), offsets)));
 }
 
+// A triangle whose face list declares count entries, in a PLY file of the encoding given.
+depth_test::Written plyWithFaceCount(bool binary, const std::string& count) {
+  std::string text = std::string("ply\nformat ") + (binary ? "binary_little_endian" : "ascii") +
+                     " 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                     "property float z\nelement face 1\nproperty list uint int vertex_indices\n"
+                     "end_header\n";
+  if (!binary)
+    return named("long.ply", bytesOf(text + "0 0 0\n1 0 0\n0 1 0\n" + count + " 0 1 2\n"));
+  std::vector<uint8_t> bytes = bytesOf(text);
+  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const auto* cornerBytes = reinterpret_cast<const uint8_t*>(corners);
+  bytes.insert(bytes.end(), cornerBytes, cornerBytes + sizeof corners);
+  const uint32_t entries = static_cast<uint32_t>(std::stoul(count));
+  const auto* countBytes = reinterpret_cast<const uint8_t*>(&entries);
+  bytes.insert(bytes.end(), countBytes, countBytes + 4);
+  for (int index : {0, 1, 2}) {
+    const auto* indexBytes = reinterpret_cast<const uint8_t*>(&index);
+    bytes.insert(bytes.end(), indexBytes, indexBytes + 4);
+  }
+  return named("long.ply", bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, RefusedModel,
     testing::Values(
@@ -80,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Malformed",
             [] { return named("bad.ply", bytesOf("ply\nformat ascii 1.0\nelement vertex x\n")); },
             Error::Kind::Input, "not a readable ply model"},
+        // Assimp would make room for the entries first: 30 GB for the first, 16 GB the last.
+        ModelCase{"PlyListPastTheFile", [] { return plyWithFaceCount(false, "3000"); },
+                  Error::Kind::Input, "a list longer than the file"},
+        ModelCase{"PlyListCountBeyond64Bits",
+                  [] { return plyWithFaceCount(false, std::string(100, '5')); }, Error::Kind::Input,
+                  "a list longer than the file"},
+        ModelCase{"BinaryPlyListPastTheFile", [] { return plyWithFaceCount(true, "4294967295"); },
+                  Error::Kind::Input, "a list longer than the file"},
         ModelCase{"UnknownFormat", [] { return named("notes.txt", bytesOf("hello\n")); },
                   Error::Kind::Input, "not a model veldot reads"},
         ModelCase{"PictureNamedAsModel",
@@ -118,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return named("edge.obj", bytesOf("v 0 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n")); },
                   Error::Kind::Input, "covers no pixel"}),
     [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+// The same files with the count their lists hold are drawn, ASCII and binary.
+TEST(PlyLists, ThatFitTheFileAreRead) {
+  for (bool binary : {false, true}) {
+    const depth_test::Written file = plyWithFaceCount(binary, "3");
+    EXPECT_NO_THROW(veldot::depth::depthFromModel(file.bytes, file.name, smallView()))
+        << (binary ? "binary" : "ascii");
+  }
+}
 
 struct ViewCase {
   const char* name;
