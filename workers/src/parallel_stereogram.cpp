@@ -29,10 +29,11 @@ constexpr int kBandsPerWorker = 16;
 // Bands in flight per worker: one rendering, the next handed to it, and one read ahead or
 // waiting to be written.
 constexpr int kSlotsPerWorker = 3;
-// Window pixels a band holds at most: every worker holds the window of the band it renders, and
-// the ring kSlotsPerWorker bands' depth and rows a worker, so on a tall picture smaller bands
-// keep the memory down.
-constexpr long long kBandWork = 1 << 20;
+// Window pixels a band holds at most, as the band renderer cuts them (to keep a band's window in
+// the cache): every worker holds the window of the band it renders, and the ring
+// kSlotsPerWorker bands' depth and rows a worker, so on a tall picture small bands keep the
+// memory down too.
+constexpr long long kBandWork = 1 << 18;
 
 long long windowWork(const host::StereogramPlan& plan) {
   return static_cast<long long>(plan.oversample) * (plan.settings.stripWidth + plan.depthWidth) *
