@@ -4,16 +4,7 @@
 
 namespace veldot::host {
 
-namespace {
-
-// The pixel's four channels as one word, to tell runs apart with one comparison.
-uint64_t packedBits(const Rgba16& pixel) {
-  uint64_t bits;
-  std::memcpy(&bits, &pixel, sizeof bits);
-  return bits;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 uint32_t nearnessOf(const Rgba16& pixel, bool invert) {
   const uint32_t luma = (299u * pixel.r + 587u * pixel.g + 114u * pixel.b + 500u) / 1000u;

@@ -3,11 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "veldot_host.h"
 
 namespace veldot::host {
+
+// The pixel's four channels as one word, so that runs of one pixel are told apart with one
+// comparison.
+inline uint64_t packedBits(const Rgba16& pixel) {
+  uint64_t bits;
+  std::memcpy(&bits, &pixel, sizeof bits);
+  return bits;
+}
 
 // Nearness of one pixel, 0 (far) .. 65535 (near): its luma (Rec. 601 weights; a grey sample
 // exactly), or 65535 minus it with invert, times its alpha, so transparent pixels are always
