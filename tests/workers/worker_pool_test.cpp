@@ -117,15 +117,21 @@ TEST(WorkerPool, AWakeDescriptorEndsTheWaitAndReleasedWorkersEndAlone) {
   close(wake[1]);
 }
 
+// A job that notes the worker it ran on in ranOn[index] (shared memory), job 0 after a sleep of
+// firstJobMicros, so that it is still running meanwhile.
+WorkerPool::Job notingWorker(pid_t* ranOn, useconds_t firstJobMicros) {
+  return [ranOn, firstJobMicros](int index) {
+    if (index == 0) usleep(firstJobMicros);
+    ranOn[index] = getpid();
+  };
+}
+
 // A pool grown a worker at a time runs jobs handed out between the forks; idle workers let go
 // end by themselves while a busy one finishes its job and takes another.
 TEST(WorkerPool, GrowsAWorkerAtATimeAndLetsIdleWorkersGoWhileOthersWork) {
   SharedMemory memory(2 * sizeof(pid_t));
   auto* ranOn = reinterpret_cast<pid_t*>(memory.data());
-  WorkerPool pool(0, [&](int index) {
-    if (index == 0) usleep(200000);
-    ranOn[index] = getpid();
-  });
+  WorkerPool pool(0, notingWorker(ranOn, 200000));
   EXPECT_EQ(pool.size(), 0);
   EXPECT_FALSE(pool.hasIdleWorker());
   pool.addWorker();
@@ -156,10 +162,7 @@ TEST(WorkerPool, GrowsAWorkerAtATimeAndLetsIdleWorkersGoWhileOthersWork) {
 TEST(WorkerPool, QueuesOneJobBehindABusyWorkersOwn) {
   SharedMemory memory(2 * sizeof(pid_t));
   auto* ranOn = reinterpret_cast<pid_t*>(memory.data());
-  WorkerPool pool(1, [&](int index) {
-    if (index == 0) usleep(50000);
-    ranOn[index] = getpid();
-  });
+  WorkerPool pool(1, notingWorker(ranOn, 50000));
   pool.start(0);
   EXPECT_FALSE(pool.hasIdleWorker());
   EXPECT_TRUE(pool.hasRoom());
