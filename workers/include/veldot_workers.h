@@ -67,8 +67,10 @@ class WorkerPool {
   int busyWorkers() const { return busy_; }
 
   // Forks one more worker, idle, so that a caller can hand out jobs while the rest are forked.
-  // Like the constructor it must be called while this process has no other thread (the worker
-  // is a copy of the calling one), and on failure it kills every worker before it throws.
+  // Like the constructor it must be called while no other thread of this process can hold a lock
+  // the worker will need (the library's, a stream's): the worker is a copy of the calling thread
+  // alone. A reaping thread of closeInBackground() holds none. On failure it kills every worker
+  // before it throws.
   void addWorker();
 
   // Hands job index to an idle worker, or when none is idle, queues it behind the job of a
