@@ -133,6 +133,52 @@ TEST(ParallelStereogram, EveryOptionSetGivesTheSerialPicture) {
   EXPECT_TRUE(noChildrenLeft());
 }
 
+// Rows with a compact form, as a decoder of 8-bit grey holds them: a byte a pixel (an odd width,
+// so slots of the ring start at odd bytes), widened as v * 257, each sample as read() gives it.
+class CompactGreyRows final : public host::DepthRows {
+ public:
+  explicit CompactGreyRows(const Image& image) : image_(image) {}
+  int width() const override { return image_.width; }
+  int height() const override { return image_.height; }
+  void read(Rgba16* rows, int count) override {
+    for (int i = 0; i < count * image_.width; ++i)
+      rows[i] = grey(byteAt(next_ * image_.width + i) * 257u);
+    next_ += count;
+  }
+  std::size_t compactRowBytes() const override { return static_cast<std::size_t>(image_.width); }
+  void readCompact(uint8_t* rows, int count) override {
+    for (int i = 0; i < count * image_.width; ++i) rows[i] = byteAt(next_ * image_.width + i);
+    next_ += count;
+  }
+  void widenCompact(const uint8_t* rows, int count, Rgba16* out) const override {
+    for (int i = 0; i < count * image_.width; ++i) out[i] = grey(rows[i] * 257u);
+  }
+
+ private:
+  uint8_t byteAt(int index) const { return static_cast<uint8_t>(image_.pixels[index].r >> 8); }
+
+  const Image& image_;
+  int next_ = 0;
+};
+
+TEST(ParallelStereogram, RowsReadCompactAndWidenedByTheWorkersGiveTheSerialPicture) {
+  const Image depth = tallScene();
+  for (const OptionSet& set : {optionSets()[0], optionSets()[1], optionSets()[6]}) {
+    const host::StereogramPlan plan = planFor(set.options, depth);
+    CompactGreyRows serialRows(depth);
+    host::PictureCollector serial;
+    host::renderStereogram(plan, serialRows, serial);
+    for (int workers : {2, 5}) {
+      CompactGreyRows rows(depth);
+      host::PictureCollector out;
+      renderWithWorkers(plan, rows, out, workers);
+      EXPECT_TRUE(out.picture().pixels == serial.picture().pixels)
+          << set.name << " with " << workers << " workers";
+    }
+  }
+  EXPECT_TRUE(noChildrenLeft());
+}
+
 TEST(ParallelStereogram, PicturesOfOneOrTwoRowsNeedNoMoreWorkersThanBands) {
   for (int height : {1, 2, 3}) {
     const Image depth(150, height);
