@@ -73,6 +73,17 @@ void checkBinary(std::string_view body, bool bigEndian, const std::vector<PlyEle
                  const std::string& name) {
   std::size_t at = 0;
   for (const PlyElement& element : elements) {
+    // An element of fixed-size values only (the vertices, as a rule) is passed over whole.
+    std::size_t fixedBytes = 0;
+    for (const PlyProperty& property : element.properties) {
+      const bool fixed = !property.list && property.itemBytes > 0;
+      fixedBytes = fixed && fixedBytes != SIZE_MAX ? fixedBytes + property.itemBytes : SIZE_MAX;
+    }
+    if (fixedBytes != SIZE_MAX) {
+      if (fixedBytes != 0 && element.count > (body.size() - at) / fixedBytes) return;
+      at += element.count * fixedBytes;
+      continue;
+    }
     for (std::size_t i = 0; i < element.count; ++i) {
       for (const PlyProperty& property : element.properties) {
         if (property.itemBytes == 0 || (property.list && property.countBytes == 0)) return;

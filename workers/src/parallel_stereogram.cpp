@@ -76,8 +76,8 @@ class BandRing {
 
   // Band's depth rows, widened into widened (resized as it must be) where the slot holds them
   // compact.
-  const host::Rgba16* depth(const host::DepthRows& depth, int band, int rows,
-                            std::vector<host::Rgba16>& widened) const {
+  const host::Rgba16* bandDepth(const host::DepthRows& depth, int band, int rows,
+                                std::vector<host::Rgba16>& widened) const {
     if (compactRowBytes_ == 0) return reinterpret_cast<const host::Rgba16*>(depthSlot(band));
     widened.resize(static_cast<std::size_t>(rows) * depth.width());
     depth.widenCompact(depthSlot(band), rows, widened.data());
@@ -189,7 +189,7 @@ void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
   // rendered while the rest are forked (15 forks take about 3 ms).
   std::vector<host::Rgba16> widened;  // each worker's own copy
   WorkerPool pool(0, [&](int band) {
-    bands.render(band, ring.depth(depth, band, bands.rowsOf(band), widened), ring.rows(band));
+    bands.render(band, ring.bandDepth(depth, band, bands.rowsOf(band), widened), ring.rows(band));
   });
   for (int i = std::min(workers, bands.bandCount()); i > 0; --i) {
     pool.addWorker();
