@@ -1,7 +1,14 @@
 // The studio's worker: decoding, rendering, revealing and encoding run here, away from the page,
 // which stays responsive however large the picture. Each message is {id, call, args}; the answer
 // is {id, result, ms} or {id, error, kind}.
-import { decodePicture, encodeDepthPng, encodeRgbPng, PictureError } from './pictures.mjs';
+import {
+  decodePicture,
+  encodeDepthPng,
+  encodeRgbPng,
+  PictureError,
+  pictureHeader,
+} from './pictures.mjs';
+import { hasStereogramNote, withStereogramNote } from './stereogram_note.mjs';
 import { loadVeldot, VeldotError } from './veldot.mjs';
 
 const veldot = loadVeldot();
@@ -9,13 +16,23 @@ const veldot = loadVeldot();
 const calls = {
   fields: (v) => ({ stereogram: v.stereogramFields, reveal: v.revealFields }),
   demo: (v) => v.demo(),
-  decode: (v, bytes, name) => decodePicture(new Uint8Array(bytes), name),
+  decode: (v, bytes, name) => decodeChecked(v, new Uint8Array(bytes), name),
   render: (v, depth, options, pattern) => v.render(depth, options, pattern),
-  reveal: (v, stereogram, options) => v.reveal(stereogram, options),
+  reveal: (v, stereogram, options, noted) => v.reveal(stereogram, options, noted),
   commandLine: (v, options, names) => v.commandLine(options, names),
-  encodeStereogram: (v, picture) => encodeRgbPng(picture),
+  revealCommandLine: (v, options, names) => v.revealCommandLine(options, names),
+  encodeStereogram: (v, picture) => withStereogramNote(encodeRgbPng(picture)),
+  encodeRevealed: (v, picture) => encodeRgbPng(picture),
   encodeDepth: (v, picture) => encodeDepthPng(picture),
 };
+
+// The picture in bytes, refused by its header's size as the command refuses it before a pixel
+// is decoded; noted says whether it carries the stereogram note.
+function decodeChecked(v, bytes, name) {
+  const header = pictureHeader(bytes, name);
+  if (header) v.checkPictureSize(name, header.width, header.height);
+  return { ...decodePicture(bytes, name), noted: hasStereogramNote(bytes) };
+}
 
 // The buffers of a result, handed over rather than copied.
 function transferablesOf(result) {

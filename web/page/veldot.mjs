@@ -33,9 +33,15 @@ export async function loadVeldot(moduleOptions = {}) {
     render(depth, options = {}, pattern = null) {
       return checked(wasm.render(depth, options, pattern));
     },
-    // The depth picture a stereogram was rendered from.
-    reveal(stereogram, options = {}) {
-      return checked(wasm.reveal(stereogram, options));
+    // The depth picture a stereogram was rendered from; madeByVeldot is whether its file says
+    // veldot made it (hasStereogramNote).
+    reveal(stereogram, options = {}, madeByVeldot = false) {
+      return checked(wasm.reveal(stereogram, options, madeByVeldot));
+    },
+    // Throws the command's error when a picture of width x height, as its header says, has more
+    // pixels than the command reads by default.
+    checkPictureSize(name, width, height) {
+      checked(wasm.checkPictureSize(name, width, height));
     },
     // The built-in scene, as `veldot demo` renders it.
     demo() {
@@ -44,7 +50,8 @@ export async function loadVeldot(moduleOptions = {}) {
     // The `veldot render` (or, for the unchanged demo scene, `veldot demo`) command that makes
     // the same picture: depthName and patternName are the files the command reads.
     commandLine(options, { depthName = null, patternName = null, output = 'stereogram.png' } = {}) {
-      const words = depthName === null ? ['veldot', 'demo'] : ['veldot', 'render', depthName];
+      const words =
+        depthName === null ? ['veldot', 'demo'] : ['veldot', 'render', fileWord(depthName)];
       words.push('-o', output);
       for (const field of stereogramFields) {
         const value = options[field.name];
@@ -54,10 +61,26 @@ export async function loadVeldot(moduleOptions = {}) {
           words.push(field.flag, String(value).trim());
         }
       }
-      if (patternName !== null) words.push('--pattern', patternName);
+      if (patternName !== null) words.push('--pattern', fileWord(patternName));
+      return words.map(shellWord).join(' ');
+    },
+    // The `veldot reveal` command that reveals the same depth from the file stereogramName.
+    revealCommandLine(options, { stereogramName, output = 'depth.png' }) {
+      const words = ['veldot', 'reveal', fileWord(stereogramName), '-o', output];
+      for (const field of revealFields) {
+        const value = options[field.name];
+        if (value !== undefined && value !== null && String(value).trim() !== '') {
+          words.push(field.flag, String(value).trim());
+        }
+      }
       return words.map(shellWord).join(' ');
     },
   };
+}
+
+// A file's name as a command's argument: one starting with '-' would be read as an option.
+function fileWord(name) {
+  return name.startsWith('-') ? `./${name}` : name;
 }
 
 // word quoted for a POSIX shell when it holds anything but plain characters.

@@ -207,10 +207,12 @@ val render(val depth, val options, val pattern) {
   });
 }
 
-// The depth picture a stereogram was rendered from, as veldot reveal finds it.
-val reveal(val stereogram, val options) {
+// The depth picture a stereogram was rendered from, as veldot reveal finds it; madeByVeldot is
+// whether its file carries the stereogram note.
+val reveal(val stereogram, val options, bool madeByVeldot) {
   return guarded([&] {
-    const RevealOptions typed = optionsFrom(options, kRevealFields);
+    RevealOptions typed = optionsFrom(options, kRevealFields);
+    typed.madeByVeldot = madeByVeldot;
     veldot::host::checkRevealOptions(typed);
     const std::string subject = stereogram["name"].isString() ? stereogram["name"].as<std::string>()
                                                               : std::string("the stereogram");
@@ -231,6 +233,16 @@ val demo() {
   return out;
 }
 
+// {} when a picture of width x height, known from its file's header, is within the pixel limit
+// the command reads files under by default; its error otherwise, before any pixel is decoded.
+val checkPictureSize(std::string subject, double width, double height) {
+  return guarded([&] {
+    veldot::host::checkPictureSize(subject, static_cast<int>(width), static_cast<int>(height),
+                                   std::nullopt);
+    return val::object();
+  });
+}
+
 val stereogramFields() {
   return fieldList(kStereogramFields);
 }
@@ -245,6 +257,7 @@ EMSCRIPTEN_BINDINGS(veldot_studio) {
   emscripten::function("render", &render);
   emscripten::function("reveal", &reveal);
   emscripten::function("demo", &demo);
+  emscripten::function("checkPictureSize", &checkPictureSize);
   emscripten::function("stereogramFields", &stereogramFields);
   emscripten::function("revealFields", &revealFields);
 }
