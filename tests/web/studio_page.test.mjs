@@ -2,12 +2,19 @@
 // loaded file gives the command's pixels, painting changes the stereogram, the command line the
 // page shows remakes its picture, downloads hold the same pixels, a bad file is one error line.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
+import {
+  canvasPixels,
+  launchChromium,
+  rendersSoFar,
+  shownStereogram,
+  startServer,
+} from './studio_browser.mjs';
 import {
   cli,
   firstDifference,
@@ -17,12 +24,7 @@ import {
   readRgb,
   rgbOf,
   scratchDir,
-  serveScript,
-  site,
 } from './studio_fixtures.mjs';
-
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
 
 const dir = scratchDir();
 const W = 320;
@@ -36,45 +38,51 @@ fs.writeFileSync(
   ),
 );
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveScript, site, '--port', '0'], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    server.on('error', reject);
-    server.stdout.setEncoding('utf8');
-    server.stdout.once('data', (line) => {
-      const address = line.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (address) resolve({ server, address: address[0] });
-      else reject(new Error(`the server said: ${line}`));
-    });
-  });
+// The command's one-line message for args, without its "veldot render: " prefix.
+function nativeMessage(args) {
+  const run = spawnSync(cli, args, { cwd: dir, encoding: 'utf8' });
+  assert.notEqual(run.status, 0, `veldot ${args.join(' ')} fails`);
+  return run.stderr.trim().replace(/^veldot \w+: /, '');
 }
 
-const rendersSoFar = (page) =>
-  page.evaluate(() => Number(document.querySelector('#stereogram').dataset.renders || 0));
-
-// The stereogram the page shows, once every render asked for after rendersBefore is done.
-async function shownStereogram(page, rendersBefore, { pixels = true } = {}) {
-  await page.waitForFunction((count) => {
-    const canvas = document.querySelector('#stereogram');
-    return Number(canvas.dataset.renders || 0) > count && !('busy' in canvas.dataset);
-  }, rendersBefore);
-  if (!pixels) return null;
-  const shown = await page.evaluate(() => {
-    const canvas = document.querySelector('#stereogram');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000)
-      text += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return {
-      width: canvas.width,
-      height: canvas.height,
-      base64: btoa(text),
-      renders: Number(canvas.dataset.renders),
+// A PNG of width x height, all far: its data compressed from a stream of rows, so that a
+// picture of hundreds of millions of pixels costs a few hundred kilobytes and no more memory.
+async function flatPng(width, height) {
+  const chunk = (type, data) => {
+    const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(typed.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    typed.copy(out, 4);
+    out.writeUInt32BE(zlib.crc32(typed), typed.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // 8-bit grey
+  const row = Buffer.alloc(width + 1);
+  const data = await new Promise((resolve, reject) => {
+    const deflate = zlib.createDeflate({ level: 1 });
+    const parts = [];
+    deflate.on('data', (part) => parts.push(part));
+    deflate.on('end', () => resolve(Buffer.concat(parts)));
+    deflate.on('error', reject);
+    let y = 0;
+    const more = () => {
+      while (y < height) {
+        ++y;
+        if (!deflate.write(row)) return deflate.once('drain', more);
+      }
+      deflate.end();
     };
+    more();
   });
-  return { ...shown, rgba: Buffer.from(shown.base64, 'base64') };
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', data),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
 }
 
 const asPicture = ({ width, height, rgba }) => ({ width, height, rgb: rgbOf(rgba) });
@@ -97,18 +105,7 @@ describe('the studio in Chromium', () => {
   before(async () => {
     assert.ok(fs.existsSync(cli), `the native command ${cli} is built (VELDOT_CLI)`);
     served = await startServer();
-    const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], {
-      encoding: 'utf8',
-    }).trim();
-    const args = [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root has no sandbox
-    browser = await chromium.launch({ executablePath, args, headless: true });
+    browser = await launchChromium();
     page = await browser.newPage({ viewport: { width: 1400, height: 820 }, acceptDownloads: true });
     page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
     await page.goto(served.address);
@@ -122,8 +119,12 @@ describe('the studio in Chromium', () => {
 
   test('opens on the demo scene, rendered as veldot demo renders it', async (t) => {
     const shown = await shownStereogram(page, 0);
-    assert.equal(await page.textContent('#command'), 'veldot demo -o stereogram.png');
-    assert.equal(firstDifference(asPicture(shown), nativeRender(['demo'], dir)), null);
+    // Guide dots are on from the start: they help a first look fuse.
+    assert.equal(await page.textContent('#command'), 'veldot demo -o stereogram.png --guide-dots');
+    assert.equal(
+      firstDifference(asPicture(shown), nativeRender(['demo', '--guide-dots'], dir)),
+      null,
+    );
     // Re-rendering the unchanged map at the defaults, as painting does: the time is reported,
     // not asserted.
     const times = [];
@@ -145,10 +146,10 @@ describe('the studio in Chromium', () => {
     loaded = await shownStereogram(page, before);
     assert.equal(
       await page.textContent('#command'),
-      'veldot render terraces.png -o stereogram.png',
+      'veldot render terraces.png -o stereogram.png --guide-dots',
     );
     assert.equal(
-      firstDifference(asPicture(loaded), nativeRender(['render', depthFile], dir)),
+      firstDifference(asPicture(loaded), nativeRender(['render', depthFile, '--guide-dots'], dir)),
       null,
     );
   });
@@ -157,7 +158,6 @@ describe('the studio in Chromium', () => {
     await page.selectOption('[data-option="renderer"]', 'rdsgen');
     await page.fill('[data-option="stripWidth"]', '48');
     await page.fill('[data-option="dots"]', 'red,white,#00f');
-    await page.check('[data-option="guideDots"]');
     const box = await page.locator('#depth').boundingBox();
     const before = await rendersSoFar(page);
     await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.3);
@@ -184,8 +184,16 @@ describe('the studio in Chromium', () => {
       page.waitForEvent('download'),
       page.click('#download-stereogram'),
     ]);
-    const downloaded = readRgb(fs.readFileSync(await stereogramDownload.path()));
-    assert.equal(firstDifference(asPicture(painted), downloaded), null);
+    const downloadedFile = path.join(dir, 'downloaded.png');
+    await stereogramDownload.saveAs(downloadedFile);
+    assert.equal(
+      firstDifference(asPicture(painted), readRgb(fs.readFileSync(downloadedFile))),
+      null,
+    );
+    // The download carries the command's stereogram note: veldot reveal, given no options,
+    // reads it and drops the key strip, giving back a map of the painted map's width.
+    execFileSync(cli, ['reveal', downloadedFile, '-o', path.join(dir, 'back.png')]);
+    assert.equal(readRgb(fs.readFileSync(path.join(dir, 'back.png'))).width, W);
 
     // Undo goes back to the loaded file, and its pixels.
     const beforeUndo = painted.renders;
@@ -193,38 +201,103 @@ describe('the studio in Chromium', () => {
     await page.selectOption('[data-option="renderer"]', '');
     await page.fill('[data-option="stripWidth"]', '');
     await page.fill('[data-option="dots"]', '');
-    await page.uncheck('[data-option="guideDots"]');
     assert.equal(
       firstDifference(asPicture(await shownStereogram(page, beforeUndo)), asPicture(loaded)),
       null,
     );
   });
 
-  test('a bad file and a bad option each show one error line, and the page goes on', async () => {
-    await page.setInputFiles('#depth-file', {
-      name: 'notes.png',
-      mimeType: 'image/png',
-      buffer: Buffer.from('not a picture\n'),
-    });
-    await page.waitForSelector('#error:not([hidden])');
-    assert.match(await page.textContent('#error'), /^notes\.png: not a PNG or Netpbm/);
+  test("bad files are the command's one-line messages, refused by their header before decoding", async () => {
+    const truncated = fs.readFileSync(depthFile).subarray(0, 900);
+    fs.writeFileSync(path.join(dir, 'cut.png'), truncated);
+    // Over the command's pixel limit, and within it but more than the browser's memory holds.
+    const huge = await flatPng(20500, 19600);
+    const big = await flatPng(20000, 20000);
+    fs.writeFileSync(path.join(dir, 'huge.png'), huge);
+    for (const [name, buffer, message] of [
+      ['notes.png', Buffer.from('not a picture\n'), /^notes\.png: not a PNG or Netpbm/],
+      ['cut.png', truncated, nativeMessage(['render', 'cut.png', '-o', 'x.png'])],
+      ['huge.png', huge, nativeMessage(['render', 'huge.png', '-o', 'x.png'])],
+      [
+        'big.png',
+        big,
+        /^big\.png is 20000x20000 = 400000000 pixels, more than .* the studio holds/,
+      ],
+    ]) {
+      await page.evaluate(() => (document.querySelector('#error').hidden = true));
+      await page.setInputFiles('#depth-file', { name, mimeType: 'image/png', buffer });
+      await page.waitForSelector('#error:not([hidden])');
+      const shown = await page.textContent('#error');
+      if (typeof message === 'string') assert.equal(shown, message, name);
+      else assert.match(shown, message, name);
+    }
+  });
 
+  test('after an error the picture is stale and the message is on the field at fault', async () => {
+    await shownStereogram(page, -1, { pixels: false });
     const before = await rendersSoFar(page);
-    await page.fill('[data-option="levels"]', '0');
-    await page.waitForFunction(() =>
-      /--levels 0/.test(document.querySelector('#error').textContent),
-    );
+    // Typed a key at a time: checked once the typing pauses, not at every key.
+    await page.locator('#make [data-option="levels"]').pressSequentially('0', { delay: 20 });
+    await page.waitForSelector('#stereogram-frame.stale');
+    const message = await page.textContent('#error');
+    assert.match(message, /--levels 0/);
+    assert.equal(await page.textContent('.field-error'), message);
+    assert.equal(await page.getAttribute('[data-option="levels"]', 'aria-invalid'), 'true');
+    assert.equal(await page.isDisabled('#download-stereogram'), true);
+    assert.match(await page.textContent('#status'), /not rendered/);
+
     await page.fill('[data-option="levels"]', '');
     await shownStereogram(page, before);
     assert.equal(await page.isHidden('#error'), true);
+    assert.equal(await page.isDisabled('#download-stereogram'), false);
+    assert.equal(await page.locator('#stereogram-frame.stale, .field-error').count(), 0);
+  });
 
-    // The README's picture of the page: the demo scene, with guide dots.
-    if (process.env.VELDOT_STUDIO_SCREENSHOT) {
-      const beforeDemo = await rendersSoFar(page);
-      await page.click('#demo');
-      await page.check('[data-option="guideDots"]');
-      await shownStereogram(page, beforeDemo, { pixels: false });
-      await page.screenshot({ path: process.env.VELDOT_STUDIO_SCREENSHOT });
-    }
+  test("reveal of the command's stereogram equals veldot reveal's, with its command line", async () => {
+    execFileSync(cli, ['render', depthFile, '--strip-width', '48', '-o', 'made.png'], { cwd: dir });
+    execFileSync(cli, ['reveal', 'made.png', '-o', 'made-depth.png'], { cwd: dir });
+    const native = readRgb(fs.readFileSync(path.join(dir, 'made-depth.png')));
+    await page.click('#tab-reveal');
+    await page.setInputFiles('#stereogram-file', path.join(dir, 'made.png'));
+    await page.waitForSelector('#download-revealed:not([disabled])');
+    const shown = await canvasPixels(page, '#revealed');
+    assert.equal(firstDifference(asPicture(shown), native), null);
+    assert.equal(await page.textContent('#reveal-command'), 'veldot reveal made.png -o depth.png');
+    assert.equal(
+      await page.textContent('#reveal-status'),
+      `${native.width} × ${H} from ${W + 48} × ${H}, its ${W + 48 - native.width}-pixel key strip dropped`,
+    );
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-revealed'),
+    ]);
+    assert.equal(firstDifference(readRgb(fs.readFileSync(await download.path())), native), null);
+    await page.click('#tab-make');
+  });
+
+  test('a large map shows the work under way until its stereogram is in', async () => {
+    const big = path.join(dir, 'big-map.png');
+    fs.writeFileSync(
+      big,
+      pngBytes(3000, 2000, { bitDepth: 8, colorType: 0 }, (x, y, c) =>
+        c === 3 ? 255 : Math.round(nearness(x, y, 3000, 2000) * 255),
+      ),
+    );
+    const before = await rendersSoFar(page);
+    await page.setInputFiles('#depth-file', big);
+    await page.waitForSelector('#stereogram-frame[aria-busy="true"]');
+    await shownStereogram(page, before, { pixels: false });
+    assert.equal(await page.getAttribute('#stereogram-frame', 'aria-busy'), null);
+    assert.match(await page.textContent('#status'), /^3\d{3} × 20\d\d, rendered in/);
+
+    // Replacing it is one undo away from coming back.
+    await page.click('#demo');
+    await page.waitForFunction(() =>
+      /^veldot demo/.test(document.querySelector('#command').textContent),
+    );
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() =>
+      /big-map\.png/.test(document.querySelector('#command').textContent),
+    );
   });
 });

@@ -38,7 +38,8 @@ function isPnm(bytes) {
 function endsEarly(bytes) {
   let at = 8;
   while (at + 8 <= bytes.length) {
-    const length = ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+    const length =
+      ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
     const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
     if (type === 'IEND') return false;
     at += 12 + length;

@@ -26,11 +26,26 @@ const calls = {
   encodeDepth: (v, picture) => encodeDepthPng(picture),
 };
 
+// The most pixels a picture opened in the studio may have: held as 16-bit samples on the page
+// and again in the pipeline's memory, which WebAssembly caps at 2 GiB, an 8192 x 8192 map still
+// renders; a larger one is the command's work, which streams it.
+const kStudioMaxPixels = 8192 * 8192;
+
 // The picture in bytes, refused by its header's size as the command refuses it before a pixel
 // is decoded; noted says whether it carries the stereogram note.
 function decodeChecked(v, bytes, name) {
   const header = pictureHeader(bytes, name);
-  if (header) v.checkPictureSize(name, header.width, header.height);
+  if (header) {
+    v.checkPictureSize(name, header.width, header.height);
+    const pixels = header.width * header.height;
+    if (pixels > kStudioMaxPixels) {
+      throw new PictureError(
+        `${name} is ${header.width}x${header.height} = ${pixels} pixels, more than the ` +
+          `${kStudioMaxPixels} the studio holds in the browser's memory; the command renders ` +
+          `it: veldot render ${name}`,
+      );
+    }
+  }
   return { ...decodePicture(bytes, name), noted: hasStereogramNote(bytes) };
 }
 

@@ -2,48 +2,106 @@
 // again on every change (by the worker, the latest change winning), reveal, downloads and the
 // command line that makes the same picture. Every picture comes from the pipeline in the worker.
 import { DepthPainter } from './depth_painter.mjs';
+import { DepthView } from './depth_view.mjs';
+import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
+import { loadWork, storeWork } from './stored_work.mjs';
 import { WorkerClient } from './worker_client.mjs';
 
 const worker = new WorkerClient(new URL('./render_worker.mjs', import.meta.url));
 const $ = (selector) => document.querySelector(selector);
 
+// Work that takes longer than this shows that it is under way.
+const kBusyAfterMs = 150;
+// Typing in a text field renders once it pauses this long, not at every key.
+const kTypingPauseMs = 400;
+
 const state = {
   painter: null,
-  depthName: null, // the file the depth map came from; null for the demo scene
   pattern: null, // {name, picture} of the key strip's tile
-  stereogram: null, // the last picture rendered
-  revealed: null,
+  stereogram: null, // the last picture rendered, while it is current
+  plan: null, // the settings it was rendered with, defaults resolved
+  revealed: null, // {source, name, noted, depth}
   renders: 0,
+  fields: { stereogram: [], reveal: [] },
+  viewScale: 1, // device pixels per stereogram pixel
+  unstored: false, // the map or options changed since they were last stored
 };
 
-// ---- Errors: one line at the top of the page ---------------------------------------------------
+let depthView;
 
-function showError(error) {
+// ---- Messages: the pipeline's own line, whole, at the top and on the field at fault ------------
+
+function showError(error, fieldset = null, fields = []) {
+  const message = String(error.message || error);
   const line = $('#error');
-  line.textContent = String(error.message || error).split('\n')[0];
-  line.title = line.textContent;
+  line.textContent = message;
   line.hidden = false;
+  if (!fieldset) return;
+  clearFieldErrors(fieldset);
+  // The command's messages name the flag at fault: the field of that flag shows it too.
+  const field = fields.find((f) => new RegExp(`${f.flag}(?![\\w-])`).test(message));
+  const control = field && fieldset.querySelector(`[data-option="${field.name}"]`);
+  if (!control) return;
+  control.setAttribute('aria-invalid', 'true');
+  const note = document.createElement('small');
+  note.className = 'field-error';
+  note.id = `${field.name}-error`;
+  note.textContent = message;
+  control.setAttribute('aria-describedby', note.id);
+  control.closest('label').append(note);
+}
+
+function clearFieldErrors(fieldset) {
+  for (const note of fieldset.querySelectorAll('.field-error')) note.remove();
+  for (const control of fieldset.querySelectorAll('[aria-invalid]')) {
+    control.removeAttribute('aria-invalid');
+    control.removeAttribute('aria-describedby');
+  }
 }
 
 function clearError() {
   $('#error').hidden = true;
 }
 
+// Marks element busy once work has run kBusyAfterMs; the returned function ends it.
+function busy(element, status = null, text = '') {
+  const timer = setTimeout(() => {
+    element.setAttribute('aria-busy', 'true');
+    if (status) status.textContent = text;
+  }, kBusyAfterMs);
+  return () => {
+    clearTimeout(timer);
+    element.removeAttribute('aria-busy');
+  };
+}
+
 // ---- Options, as typed ------------------------------------------------------------------------
 
-function optionsIn(fieldset) {
+// The options of a panel; fields that do not apply to the renderer chosen are left out (they
+// are disabled, and the command line leaves them out too).
+function optionsIn(panel) {
   const options = {};
-  for (const control of fieldset.querySelectorAll('[data-option]')) {
+  for (const control of panel.querySelectorAll('[data-option]')) {
+    if (control.disabled) continue;
     options[control.dataset.option] = control.type === 'checkbox' ? control.checked : control.value;
   }
   return options;
 }
 
+function setOptions(panel, options) {
+  for (const control of panel.querySelectorAll('[data-option]')) {
+    const value = options[control.dataset.option];
+    if (value === undefined) continue;
+    if (control.type === 'checkbox') control.checked = Boolean(value);
+    else control.value = value;
+  }
+}
+
 // Options of the pipeline the page has no control for yet get a plain one, so a new option of
 // the command shows here without a change to the page.
-function addMissingControls(fieldset, fields) {
+function addMissingControls(panel, fieldset, fields) {
   for (const field of fields) {
-    if (fieldset.querySelector(`[data-option="${field.name}"]`)) continue;
+    if (panel.querySelector(`[data-option="${field.name}"]`)) continue;
     const label = document.createElement('label');
     const control = document.createElement('input');
     control.dataset.option = field.name;
@@ -56,12 +114,22 @@ function addMissingControls(fieldset, fields) {
 }
 
 // The values the plan resolved, shown in the fields left empty.
-function showResolved(fieldset, plan) {
-  for (const control of fieldset.querySelectorAll('[data-option]')) {
+function showResolved(panel, plan) {
+  for (const control of panel.querySelectorAll('[data-option]')) {
     const value = plan[control.dataset.option];
     if (value === undefined || control.type === 'checkbox') continue;
     if (control.tagName === 'SELECT') control.options[0].textContent = `default: ${value}`;
     else control.placeholder = String(value);
+  }
+}
+
+// Method and depth divisor shape rdsgen's pictures only, hidden surfaces doit2's: for another
+// renderer they are disabled, rather than shown with values that change nothing.
+function updateRendererFields() {
+  const chosen = $('#make [data-option="renderer"]').value || state.plan?.renderer || 'doit2';
+  for (const control of $('#make').querySelectorAll('[data-for-renderer]')) {
+    control.disabled = control.dataset.forRenderer !== chosen;
+    control.title = control.disabled ? `for --renderer ${control.dataset.forRenderer} only` : '';
   }
 }
 
@@ -72,15 +140,20 @@ let renderWanted = false;
 
 function requestRender() {
   renderWanted = true;
+  workChanged();
   if (!rendering) renderLoop();
 }
 
 async function renderLoop() {
   rendering = true;
-  $('#stereogram').dataset.busy = '';
+  const canvas = $('#stereogram');
+  const frame = $('#stereogram-frame');
+  canvas.dataset.busy = '';
+  const done = busy(frame, $('#status'), 'rendering…');
   while (renderWanted && state.painter) {
     renderWanted = false;
-    const options = optionsIn($('#options'));
+    updateRendererFields();
+    const options = optionsIn($('#make'));
     const depth = state.painter.snapshot();
     const pattern = state.pattern ? state.pattern.picture : null;
     try {
@@ -90,55 +163,140 @@ async function renderLoop() {
         [depth.pixels.buffer],
       );
       state.stereogram = result;
-      drawPicture($('#stereogram'), result);
-      showResolved($('#options'), result.plan);
+      state.plan = result.plan;
+      showPixelExact(canvas, result, state.viewScale);
+      showResolved($('#make'), result.plan);
       const status = $('#status');
       status.textContent = `${result.width} × ${result.height}, rendered in ${ms.toFixed(0)} ms`;
       status.dataset.ms = ms.toFixed(1);
-      $('#stereogram').dataset.renders = String(++state.renders);
-      $('#stereogram').classList.remove('stale');
+      canvas.dataset.renders = String(++state.renders);
+      frame.classList.remove('stale');
+      clearFieldErrors($('#make'));
       clearError();
     } catch (error) {
-      showError(error);
+      // The picture shown is not what the options say any more: it is marked, and cannot be
+      // downloaded as if it were.
+      state.stereogram = null;
+      frame.classList.add('stale');
+      $('#status').textContent = 'not rendered: see the error';
+      showError(error, $('#make'), state.fields.stereogram);
     }
+    updateButtons();
     await showCommandLine(options);
   }
+  done();
   rendering = false;
-  delete $('#stereogram').dataset.busy;
+  delete canvas.dataset.busy;
 }
 
 async function showCommandLine(options) {
   const names = {
-    depthName: state.painter.edited ? 'depth.png' : state.depthName,
+    depthName: state.painter.edited ? 'depth.png' : depthSource(),
     patternName: state.pattern ? state.pattern.name : null,
   };
   const { result } = await worker.call('commandLine', [options, names]);
   $('#command').textContent = result;
 }
 
-function drawPicture(canvas, picture) {
-  canvas.width = picture.width;
-  canvas.height = picture.height;
-  canvas
-    .getContext('2d')
-    .putImageData(new ImageData(picture.pixels, picture.width, picture.height), 0, 0);
-}
-
 function drawDepth() {
   const painter = state.painter;
-  drawPicture($('#depth'), {
-    width: painter.width,
-    height: painter.height,
-    pixels: painter.greyImage(),
-  });
+  const canvas = $('#depth');
+  let dirty = painter.takeDirty();
+  if (canvas.width !== painter.width || canvas.height !== painter.height) {
+    canvas.width = painter.width;
+    canvas.height = painter.height;
+    canvas.style.width = `${painter.width}px`;
+    canvas.style.height = `${painter.height}px`;
+    dirty = [0, 0, painter.width, painter.height];
+    depthView.fit();
+  }
+  if (!dirty) return;
+  const [x, y, width, height] = dirty;
+  canvas
+    .getContext('2d')
+    .putImageData(new ImageData(painter.greyImage(dirty), width, height), x, y);
 }
 
+// The file the depth map came from; null for the demo scene and maps made here.
+function depthSource() {
+  return state.painter?.picture.source ?? null;
+}
+
+function updateButtons() {
+  const painter = state.painter;
+  $('#undo').disabled = !painter?.canUndo;
+  $('#redo').disabled = !painter?.canRedo;
+  $('#download-stereogram').disabled = state.stereogram === null;
+  $('#download-depth').disabled = !painter;
+  const source = depthSource();
+  $('#depth-loaded').textContent = source
+    ? `From ${source}${painter.edited ? ', painted' : ''}`
+    : '';
+}
+
+// Puts picture in as the depth map. A map already there is replaced as an undoable step, and the
+// page says so: nothing painted is lost to a click.
 function useDepth(picture, depthName, edited = false) {
-  state.painter = new DepthPainter(picture);
-  state.painter.edited = edited;
-  state.depthName = depthName;
+  // Where the map came from goes with it, so that undoing a replace brings its name back too.
+  picture.source = depthName;
+  const previous = state.painter;
+  if (previous) {
+    previous.replace(picture, edited);
+    const wasPainted = previous.undoStack[previous.undoStack.length - 1].edited;
+    $('#depth-status').textContent = wasPainted
+      ? 'Replaced the painted map: Undo brings it back.'
+      : '';
+  } else {
+    state.painter = new DepthPainter(picture);
+    state.painter.edited = edited;
+  }
   drawDepth();
+  updateButtons();
   requestRender();
+}
+
+// ---- Keeping the work ---------------------------------------------------------------------------
+
+let storeTimer = null;
+
+function workChanged() {
+  state.unstored = true;
+  clearTimeout(storeTimer);
+  storeTimer = setTimeout(storeNow, 800);
+}
+
+async function storeNow() {
+  if (!state.painter) return;
+  const work = {
+    picture: state.painter.picture,
+    edited: state.painter.edited,
+    depthName: depthSource(),
+    pattern: state.pattern,
+    options: optionsIn($('#make')),
+  };
+  try {
+    state.unstored = false;
+    await storeWork(work);
+  } catch (error) {
+    // Storage can be full or forbidden: the leave-page prompt then still guards the work.
+    state.unstored = true;
+    $('#depth-status').textContent = `Not kept in the browser: ${error.message}`;
+  }
+}
+
+async function restoreWork() {
+  try {
+    const work = await loadWork();
+    if (!work) return false;
+    setOptions($('#make'), work.options || {});
+    state.pattern = work.pattern || null;
+    $('#pattern-clear').hidden = !state.pattern;
+    $('#pattern-loaded').textContent = state.pattern ? `Pattern: ${state.pattern.name}` : '';
+    useDepth(work.picture, work.depthName, work.edited);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 // ---- Files ------------------------------------------------------------------------------------
@@ -150,10 +308,13 @@ async function decodeFile(file) {
 }
 
 async function openDepth(file) {
+  const done = busy($('#stereogram-frame'), $('#status'), `reading ${file.name}…`);
   try {
     useDepth(await decodeFile(file), file.name);
   } catch (error) {
     showError(error);
+  } finally {
+    done();
   }
 }
 
@@ -161,6 +322,7 @@ async function openPattern(file) {
   try {
     state.pattern = { name: file.name, picture: await decodeFile(file) };
     $('#pattern-clear').hidden = false;
+    $('#pattern-loaded').textContent = `Pattern: ${file.name}`;
     requestRender();
   } catch (error) {
     showError(error);
@@ -168,31 +330,56 @@ async function openPattern(file) {
 }
 
 async function openStereogram(file) {
+  const done = busy($('#revealed-frame'), $('#reveal-status'), `reading ${file.name}…`);
   try {
-    state.revealed = { source: await decodeFile(file) };
+    const source = await decodeFile(file);
+    state.revealed = { source, name: file.name, noted: source.noted };
+    $('#stereogram-loaded').textContent = `Loaded: ${file.name}`;
     await revealNow();
   } catch (error) {
     showError(error);
+  } finally {
+    done();
   }
 }
 
 async function revealNow() {
   if (!state.revealed) return;
-  const source = state.revealed.source;
+  const { source, name, noted } = state.revealed;
   const stereogram = { ...source, pixels: source.pixels.slice() };
+  const options = optionsIn($('#reveal'));
+  const frame = $('#revealed-frame');
+  const done = busy(frame, $('#reveal-status'), 'revealing…');
   try {
     const { result } = await worker.call(
       'reveal',
-      [stereogram, optionsIn($('#reveal-options'))],
+      [stereogram, options, noted],
       [stereogram.pixels.buffer],
     );
     state.revealed.depth = result;
-    drawPicture($('#revealed'), result);
-    $('#use-revealed').disabled = false;
+    showPixelExact($('#revealed'), result, defaultScale());
+    const strip = source.width - result.width;
+    $('#reveal-status').textContent =
+      `${result.width} × ${result.height} from ${source.width} × ${source.height}` +
+      (strip > 0 ? `, its ${strip}-pixel key strip dropped` : ', every column kept');
+    frame.classList.remove('stale');
+    clearFieldErrors($('#reveal'));
     clearError();
   } catch (error) {
-    showError(error);
+    state.revealed.depth = null;
+    frame.classList.add('stale');
+    $('#reveal-status').textContent = 'not revealed: see the error';
+    showError(error, $('#reveal'), state.fields.reveal);
+  } finally {
+    done();
   }
+  $('#use-revealed').disabled = !state.revealed.depth;
+  $('#download-revealed').disabled = !state.revealed.depth;
+  const { result: line } = await worker.call('revealCommandLine', [
+    options,
+    { stereogramName: name },
+  ]);
+  $('#reveal-command').textContent = line;
 }
 
 async function download(call, picture, name) {
@@ -220,20 +407,11 @@ function brush() {
   };
 }
 
-function pictureCoordinates(event) {
-  const canvas = $('#depth');
-  const box = canvas.getBoundingClientRect();
-  return [
-    ((event.clientX - box.left) * canvas.width) / box.width,
-    ((event.clientY - box.top) * canvas.height) / box.height,
-  ];
-}
-
 function stampText(x, y) {
   const painter = state.painter;
   const canvas = new OffscreenCanvas(painter.width, painter.height);
   const context = canvas.getContext('2d');
-  context.font = `bold ${Math.max(8, brush().size)}px sans-serif`;
+  context.font = `bold ${Number($('#text-size').value)}px sans-serif`;
   context.textAlign = 'center';
   context.textBaseline = 'middle';
   context.fillText($('#text').value, x, y);
@@ -243,28 +421,47 @@ function stampText(x, y) {
 
 function changed() {
   drawDepth();
+  updateButtons();
   requestRender();
+}
+
+function history(step) {
+  if (state.painter && state.painter[step]()) {
+    $('#depth-status').textContent = '';
+    changed();
+  }
 }
 
 function setUpPainting() {
   const canvas = $('#depth');
+  const view = $('#depth-view');
+  depthView = new DepthView(view, canvas, $('#brush-outline'));
   let last = null;
-  canvas.addEventListener('pointerdown', (event) => {
-    if (!state.painter) return;
-    const [x, y] = pictureCoordinates(event);
+  view.addEventListener('pointerdown', (event) => {
+    if (!state.painter || event.button !== 0 || depthView.gesturing) {
+      last = null; // a second finger: the stroke becomes a pinch
+      return;
+    }
+    canvas.focus({ preventScroll: true });
+    const [x, y] = depthView.toMap(event);
     if (brush().mode === 'text') {
       stampText(x, y);
     } else {
-      canvas.setPointerCapture(event.pointerId);
+      view.setPointerCapture(event.pointerId);
       state.painter.checkpoint();
       state.painter.dab(x, y, brush());
       last = [x, y];
     }
     changed();
   });
-  canvas.addEventListener('pointermove', (event) => {
-    if (last === null) return;
-    const [x, y] = pictureCoordinates(event);
+  view.addEventListener('pointermove', (event) => {
+    const mode = brush().mode;
+    depthView.showOutline(
+      event.pointerType === 'touch' ? null : event,
+      mode === 'text' ? 0 : brush().size,
+    );
+    if (last === null || depthView.gesturing) return;
+    const [x, y] = depthView.toMap(event);
     state.painter.stroke(last[0], last[1], x, y, brush());
     last = [x, y];
     changed();
@@ -272,32 +469,93 @@ function setUpPainting() {
   const end = () => {
     last = null;
   };
-  canvas.addEventListener('pointerup', end);
-  canvas.addEventListener('pointercancel', end);
-  const history = (step) => {
-    if (state.painter && state.painter[step]()) changed();
-  };
+  view.addEventListener('pointerup', end);
+  view.addEventListener('pointercancel', end);
+  $('#depth-zoom-in').addEventListener('click', () => depthView.zoomBy(1.25));
+  $('#depth-zoom-out').addEventListener('click', () => depthView.zoomBy(0.8));
+  $('#depth-fit').addEventListener('click', () => depthView.fit());
   $('#undo').addEventListener('click', () => history('undo'));
   $('#redo').addEventListener('click', () => history('redo'));
   document.addEventListener('keydown', (event) => {
-    if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'z') return;
-    if (event.target.matches('input[type="text"]')) return;
+    if (!(event.ctrlKey || event.metaKey)) return;
+    const key = event.key.toLowerCase();
+    if (key !== 'z' && key !== 'y') return;
+    // Text fields keep their own undo.
+    if (event.target.matches('input[type="text"], input[type="number"]')) return;
     event.preventDefault();
-    history(event.shiftKey ? 'redo' : 'undo');
+    history(key === 'y' || event.shiftKey ? 'redo' : 'undo');
   });
+  for (const slider of document.querySelectorAll('.slider input')) {
+    const output = slider.nextElementSibling;
+    const show = () => (output.textContent = slider.value);
+    slider.addEventListener('input', show);
+    show();
+  }
+}
+
+// ---- Viewing ----------------------------------------------------------------------------------
+
+function setViewScale(scale) {
+  state.viewScale = Math.max(1, Math.min(8, scale));
+  $('#view-scale').textContent = `${state.viewScale}×`;
+  showPixelExact($('#stereogram'), null, state.viewScale);
+}
+
+function setUpViewing() {
+  setViewScale(defaultScale());
+  $('#view-zoom-in').addEventListener('click', () => setViewScale(state.viewScale + 1));
+  $('#view-zoom-out').addEventListener('click', () => setViewScale(state.viewScale - 1));
+  onPixelRatioChange(() => {
+    showPixelExact($('#stereogram'), null, state.viewScale);
+    showPixelExact($('#revealed'), null, defaultScale());
+  });
+  $('#fullscreen').addEventListener('click', () => $('#stereogram-frame').requestFullscreen());
 }
 
 // ---- The page ---------------------------------------------------------------------------------
 
 function setUpTabs() {
-  for (const tab of document.querySelectorAll('.tab')) {
-    tab.addEventListener('click', () => {
-      for (const other of document.querySelectorAll('.tab')) {
-        other.setAttribute('aria-selected', String(other === tab));
-        $(`#${other.dataset.tab}`).hidden = other !== tab;
-      }
+  const tabs = [...document.querySelectorAll('.tab')];
+  const select = (tab) => {
+    for (const other of tabs) {
+      const selected = other === tab;
+      other.setAttribute('aria-selected', String(selected));
+      other.tabIndex = selected ? 0 : -1;
+      $(`#${other.dataset.tab}`).hidden = !selected;
+    }
+  };
+  for (const tab of tabs) {
+    tab.addEventListener('click', () => select(tab));
+    tab.addEventListener('keydown', (event) => {
+      const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+      if (!step) return;
+      const next = tabs[(tabs.indexOf(tab) + step + tabs.length) % tabs.length];
+      select(next);
+      next.focus();
     });
   }
+}
+
+// Changes to a panel's options: choices at once, typing once it pauses (or on Enter / leaving
+// the field), so that a half-typed value does not flash errors.
+function onOptionsChange(panel, run) {
+  // data-typing marks a change still waiting for its pause: the work it asks for is to come.
+  let timer = null;
+  const now = () => {
+    clearTimeout(timer);
+    delete panel.dataset.typing;
+    run();
+  };
+  panel.addEventListener('input', (event) => {
+    if (!event.target.dataset.option) return;
+    if (event.target.type !== 'text') return now();
+    clearTimeout(timer);
+    panel.dataset.typing = '';
+    timer = setTimeout(now, kTypingPauseMs);
+  });
+  panel.addEventListener('change', (event) => {
+    if (event.target.dataset.option && event.target.type === 'text') now();
+  });
 }
 
 function setUpFiles() {
@@ -325,6 +583,7 @@ function setUpFiles() {
   $('#pattern-clear').addEventListener('click', () => {
     state.pattern = null;
     $('#pattern-clear').hidden = true;
+    $('#pattern-loaded').textContent = '';
     requestRender();
   });
   $('#download-stereogram').addEventListener('click', () => {
@@ -332,8 +591,11 @@ function setUpFiles() {
   });
   $('#download-depth').addEventListener('click', () => {
     if (!state.painter) return;
-    const name = state.painter.edited || state.depthName === null ? 'depth.png' : state.depthName;
+    const name = state.painter.edited || depthSource() === null ? 'depth.png' : depthSource();
     download('encodeDepth', state.painter.snapshot(), name.replace(/\.[^.]*$/, '') + '.png');
+  });
+  $('#download-revealed').addEventListener('click', () => {
+    if (state.revealed?.depth) download('encodeRevealed', state.revealed.depth, 'depth.png');
   });
   $('#use-revealed').addEventListener('click', () => {
     const depth = state.revealed.depth;
@@ -341,22 +603,33 @@ function setUpFiles() {
     useDepth({ name: 'depth.png', width: depth.width, height: depth.height, pixels }, null, true);
     document.querySelector('.tab[data-tab="make"]').click();
   });
+  $('#demo').addEventListener('click', async () => {
+    useDepth((await worker.call('demo')).result, null);
+  });
+  $('#blank').addEventListener('click', () => {
+    const side = (input) => Math.max(1, Math.min(8192, Math.round(Number(input.value)) || 1));
+    useDepth(DepthPainter.blank(side($('#blank-width')), side($('#blank-height'))), null, true);
+  });
+  // Leaving with changes not yet kept in the browser asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (state.unstored && state.painter?.edited) event.preventDefault();
+  });
+  window.addEventListener('pagehide', () => state.unstored && storeNow());
 }
 
 async function start() {
   setUpTabs();
   setUpFiles();
   setUpPainting();
+  setUpViewing();
   try {
     const { result: fields } = await worker.call('fields');
-    addMissingControls($('#options'), fields.stereogram);
-    addMissingControls($('#reveal-options'), fields.reveal);
-    $('#options').addEventListener('input', requestRender);
-    $('#reveal-options').addEventListener('input', revealNow);
-    $('#demo').addEventListener('click', async () => {
-      useDepth((await worker.call('demo')).result, null);
-    });
-    useDepth((await worker.call('demo')).result, null);
+    state.fields = fields;
+    addMissingControls($('#make'), $('#options'), fields.stereogram);
+    addMissingControls($('#reveal'), $('#reveal-options'), fields.reveal);
+    onOptionsChange($('#make'), requestRender);
+    onOptionsChange($('#reveal'), revealNow);
+    if (!(await restoreWork())) useDepth((await worker.call('demo')).result, null);
   } catch (error) {
     showError(error);
   }
