@@ -110,6 +110,30 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     });
   }
 
+  // The page renders on several threads, each worker a part of the bands: the parts put
+  // together are the command's picture, however many, with guide dots, pattern and oversampling.
+  test('parts rendered apart and put together', () => {
+    for (const [index, parts] of [
+      [1, 3],
+      [4, 8],
+      [6, 5],
+      [8, 40],
+    ]) {
+      const { map, flags, options, pattern } = cases[index];
+      const depth = decodePicture(maps[map], map);
+      const tilePicture = pattern ? decodePicture(tile, 'tile.png') : null;
+      const withDots = { ...options, guideDots: true };
+      const pieces = Array.from({ length: parts }, (_, part) =>
+        veldot.renderPart(depth, withDots, tilePicture, part, parts),
+      );
+      const { width, fullHeight: height } = pieces[0];
+      const whole = { width, height, rgb: new Uint8Array(width * height * 3) };
+      for (const piece of pieces) whole.rgb.set(rgbOf(piece.pixels), piece.top * width * 3);
+      const native = nativeRender(['render', map, ...flags, '--guide-dots'], dir);
+      assert.equal(firstDifference(whole, native), null, `${map} ${flags.join(' ')} in ${parts}`);
+    }
+  });
+
   // The command writes the smallest layout: the demo's stereogram is a 4-bit palette, and
   // black and white only (--oversample 1) is 1-bit grey. Both are depth maps here.
   test("the command's own palette and 1-bit PNGs as depth maps", () => {

@@ -18,6 +18,8 @@ const calls = {
   demo: (v) => v.demo(),
   decode: (v, bytes, name) => decodeChecked(v, new Uint8Array(bytes), name),
   render: (v, depth, options, pattern) => v.render(depth, options, pattern),
+  renderPart: (v, depth, options, pattern, part, parts) =>
+    v.renderPart(depth, options, pattern, part, parts),
   reveal: (v, stereogram, options, noted) => v.reveal(stereogram, options, noted),
   commandLine: (v, options, names) => v.commandLine(options, names),
   revealCommandLine: (v, options, names) => v.revealCommandLine(options, names),

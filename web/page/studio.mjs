@@ -5,9 +5,20 @@ import { DepthPainter } from './depth_painter.mjs';
 import { DepthView } from './depth_view.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
+import { RenderPool } from './render_pool.mjs';
 import { WorkerClient } from './worker_client.mjs';
 
-const worker = new WorkerClient(new URL('./render_worker.mjs', import.meta.url));
+const workerUrl = new URL('./render_worker.mjs', import.meta.url);
+const worker = new WorkerClient(workerUrl);
+// Renders run on this many threads where the page may share memory with them; beyond about
+// eight the parts are too small to gain more than their start costs. ?threads=N asks for N (1:
+// the one worker), for comparing.
+const threads = Math.max(
+  1,
+  Number(new URLSearchParams(location.search).get('threads')) ||
+    Math.min(8, navigator.hardwareConcurrency || 1),
+);
+const pool = RenderPool.possible && threads > 1 ? new RenderPool(workerUrl, threads) : null;
 const $ = (selector) => document.querySelector(selector);
 
 // Work that takes longer than this shows that it is under way.
@@ -154,20 +165,17 @@ async function renderLoop() {
     renderWanted = false;
     updateRendererFields();
     const options = optionsIn($('#make'));
-    const depth = state.painter.snapshot();
     const pattern = state.pattern ? state.pattern.picture : null;
     try {
-      const { result, ms } = await worker.call(
-        'render',
-        [depth, options, pattern],
-        [depth.pixels.buffer],
-      );
+      const { result, ms } = await renderNow(options, pattern);
       state.stereogram = result;
       state.plan = result.plan;
       showPixelExact(canvas, result, state.viewScale);
       showResolved($('#make'), result.plan);
       const status = $('#status');
-      status.textContent = `${result.width} × ${result.height}, rendered in ${ms.toFixed(0)} ms`;
+      status.textContent =
+        `${result.width} × ${result.height}, rendered in ${ms.toFixed(0)} ms` +
+        (pool ? ` on ${pool.workers.length} threads` : '');
       status.dataset.ms = ms.toFixed(1);
       canvas.dataset.renders = String(++state.renders);
       frame.classList.remove('stale');
@@ -187,6 +195,20 @@ async function renderLoop() {
   done();
   rendering = false;
   delete canvas.dataset.busy;
+}
+
+// {result, ms} of rendering the map as it is now with options: on the pool's threads, the map
+// shared with them, or on the one worker; ms from the request to the picture whole.
+async function renderNow(options, pattern) {
+  const { name, width, height, pixels } = state.painter.picture;
+  if (pool) {
+    const started = performance.now();
+    const depth = { name, width, height, pixels: RenderPool.shared(pixels) };
+    const result = await pool.render(depth, options, pattern);
+    return { result, ms: performance.now() - started };
+  }
+  const depth = state.painter.snapshot();
+  return worker.call('render', [depth, options, pattern], [depth.pixels.buffer]);
 }
 
 async function showCommandLine(options) {

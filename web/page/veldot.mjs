@@ -33,6 +33,12 @@ export async function loadVeldot(moduleOptions = {}) {
     render(depth, options = {}, pattern = null) {
       return checked(wasm.render(depth, options, pattern));
     },
+    // Part part (0 .. parts - 1) of render's picture: {width, height, pixels, top, fullHeight,
+    // plan}, height rows from row top of the fullHeight. Parts rendered apart, each from the
+    // same arguments, and put together at their tops are render's picture exactly.
+    renderPart(depth, options, pattern, part, parts) {
+      return checked(wasm.renderPart(depth, options, pattern, part, parts));
+    },
     // The depth picture a stereogram was rendered from; madeByVeldot is whether its file says
     // veldot made it (hasStereogramNote).
     reveal(stereogram, options = {}, madeByVeldot = false) {
