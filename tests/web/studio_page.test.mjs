@@ -300,4 +300,22 @@ describe('the studio in Chromium', () => {
       /big-map\.png/.test(document.querySelector('#command').textContent),
     );
   });
+
+  test('a reload keeps the painted map and the options', async () => {
+    await page.fill('#make [data-option="stripWidth"]', '64');
+    const box = await page.locator('#depth').boundingBox();
+    const before = await rendersSoFar(page);
+    await page.mouse.move(box.x + box.width * 0.5, box.y + box.height * 0.5);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.4, { steps: 4 });
+    await page.mouse.up();
+    const painted = await shownStereogram(page, before);
+    const line = await page.textContent('#command');
+    assert.match(line, /^veldot render depth\.png .*--strip-width 64/);
+    await page.waitForFunction(() => !document.body.hasAttribute('data-unstored'));
+    await page.reload();
+    const reloaded = await shownStereogram(page, 0);
+    assert.equal(await page.textContent('#command'), line);
+    assert.equal(firstDifference(asPicture(reloaded), asPicture(painted)), null);
+  });
 });

@@ -281,14 +281,21 @@ function useDepth(picture, depthName, edited = false) {
 
 let storeTimer = null;
 
+// body's data-unstored marks changes not yet kept in the browser.
+function setUnstored(unstored) {
+  state.unstored = unstored;
+  document.body.toggleAttribute('data-unstored', unstored);
+}
+
 function workChanged() {
-  state.unstored = true;
+  setUnstored(true);
   clearTimeout(storeTimer);
   storeTimer = setTimeout(storeNow, 800);
 }
 
 async function storeNow() {
   if (!state.painter) return;
+  const pendingTimer = storeTimer;
   const work = {
     picture: state.painter.picture,
     edited: state.painter.edited,
@@ -297,11 +304,12 @@ async function storeNow() {
     options: optionsIn($('#make')),
   };
   try {
-    state.unstored = false;
     await storeWork(work);
+    // A change made while storing asks for another store, which marks it again.
+    if (storeTimer === pendingTimer) setUnstored(false);
   } catch (error) {
     // Storage can be full or forbidden: the leave-page prompt then still guards the work.
-    state.unstored = true;
+    setUnstored(true);
     $('#depth-status').textContent = `Not kept in the browser: ${error.message}`;
   }
 }
