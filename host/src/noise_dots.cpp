@@ -10,6 +10,11 @@ namespace veldot::host {
 namespace {
 
 constexpr uint32_t kLabels = 4096;
+// Columns worked side by side in the noise's sum, as one vector of the compiler's (GCC's and
+// Clang's vector extension, which lowers it to whatever registers the target has, the same
+// operations in the same order).
+constexpr int kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 constexpr uint32_t kTopLabel = kLabels - 1;
 // Labels span the pixel noise from -kSpan to +kSpan standard deviations; beyond is 1 in 16000.
 constexpr double kSpan = 4.0;
@@ -19,6 +24,8 @@ constexpr double kSpan = 4.0;
 // the dots fade into grey fog and one eye sees the shades' share change on sloped surfaces.
 constexpr double kEdgeRamp = 0.25;
 
+constexpr double kShadeSteps = 15;
+
 // splitmix64: small, fast, and the same on every platform.
 uint64_t nextRandom(uint64_t& state) {
   uint64_t z = (state += 0x9E3779B97F4A7C15u);
@@ -27,7 +34,10 @@ uint64_t nextRandom(uint64_t& state) {
   return z ^ (z >> 31);
 }
 
+// A shade weight of the way from one colour to another, in steps of a fifteenth: with black and
+// white the shades are the 16 greys of a 4-bit picture, and a PNG holds them at 4 bits a pixel.
 uint32_t mix(uint32_t from, uint32_t to, double weight) {
+  weight = std::round(weight * kShadeSteps) / kShadeSteps;
   uint32_t mixed = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const double a = from >> shift & 0xFF, b = to >> shift & 0xFF;
@@ -97,21 +107,37 @@ NoiseDots::NoiseDots(const std::vector<uint32_t>& dots, int strip, int factor)
 void NoiseDots::paintRow(uint64_t seed, int y, uint32_t* out) const {
   // Each row its own stream, so rows and bands can be painted alone and in any order.
   uint64_t state = seed * 0xD1B54A32D192ED03u ^ static_cast<uint64_t>(y) * 0x8CB92BA72F3D8DD7u;
-  std::vector<float> noise(static_cast<std::size_t>(wide_), 0.0f);
+  // Whole blocks of kLanes columns, the last one running past the strip into room of its own.
+  const int blocks = (wide_ + kLanes - 1) / kLanes;
+  std::vector<Lanes> noise(static_cast<std::size_t>(blocks), Lanes{});
   for (std::size_t k = 1; k < gains_.size(); ++k) {
     // A random phase in whole wide columns: the noise is then the same under any shift the
     // renderers make.
-    auto index = static_cast<int>(((nextRandom(state) >> 32) * static_cast<uint64_t>(wide_)) >> 32);
+    const auto phase =
+        static_cast<int>(((nextRandom(state) >> 32) * static_cast<uint64_t>(wide_)) >> 32);
+    const auto step = static_cast<long long>(k);
+    auto cosineAt = [&](long long x) {
+      const long long index = ((phase + step * x) % wide_ + wide_) % wide_;
+      return cosines_[static_cast<std::size_t>(index)];
+    };
+    // cos(a + 2b) = 2 cos b cos(a + b) - cos a, kLanes columns apart in every lane: the lanes
+    // start from the table and go on by the recurrence, side by side in vector registers.
+    Lanes current, previous;
+    for (int i = 0; i < kLanes; ++i) {
+      current[i] = cosineAt(i);
+      previous[i] = cosineAt(i - kLanes);
+    }
+    const float twiceStepCosine = 2 * cosines_[static_cast<std::size_t>(step * kLanes % wide_)];
     const float gain = gains_[k];
-    const int step = static_cast<int>(k);
-    for (int x = 0; x < wide_; ++x) {
-      noise[x] += gain * cosines_[index];
-      index += step;
-      if (index >= wide_) index -= wide_;
+    for (int block = 0; block < blocks; ++block) {
+      noise[block] += gain * current;
+      const Lanes next = twiceStepCosine * current - previous;
+      previous = current;
+      current = next;
     }
   }
   for (int x = 0; x < wide_; ++x) {
-    const float label = noise[x] * toLabel_ + kLabels / 2.0f;
+    const float label = noise[x / kLanes][x % kLanes] * toLabel_ + kLabels / 2.0f;
     out[x] = static_cast<uint32_t>(std::clamp(label, 0.0f, static_cast<float>(kTopLabel)));
   }
 }
