@@ -76,6 +76,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
       command, "--pattern", flags.patternPath,
       "a picture (any format render reads) to use as the key strip: a textured stereogram", "TILE");
   dots->excludes(pattern);
+  addText(command, "--seed", options.seed,
+          "another draw of the random dots, reproducible: 0 to 18446744073709551615; default 0",
+          "N");
   addText(command, "--oversample", options.oversample,
           "render K times as wide with K times the levels, then average K columns to a pixel: "
           "depth in steps of 1/K pixel (1 to 8); default: the finest the renderer's limits allow",

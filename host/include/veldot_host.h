@@ -197,7 +197,8 @@ struct StereogramOptions {
   std::optional<std::string> view;           // wall, cross
   std::optional<std::string> hiddenSurface;  // on, off; doit2 only, on by default
   std::optional<std::string> maxPixels;      // the most pixels the depth map and the tile may have
-  bool pattern = false;                      // the key strip is a picture, handed to planStereogram
+  std::optional<std::string> seed;  // another draw of the random dots, 0 to 2^64 - 1; 0 by default
+  bool pattern = false;             // the key strip is a picture, handed to planStereogram
   bool invert = false;
   bool guideDots = false;
 };
@@ -215,9 +216,9 @@ struct StereogramPlan {
   bool hiddenSurface = false;    // doit2: pixels one eye cannot see constrain nothing
   std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
   std::optional<Image> pattern;  // the key strip's tile
-  // Without a pattern: the key strip's dots as the library's random strip paints them (the same
-  // for the same size and colours), or, with a seed, drawn by the host from that seed instead, so
-  // each frame of an animation can have dots of its own and still come out the same every run.
+  // Without a pattern: which draw of the random dots the picture takes (--seed; 0 when none is
+  // given). The same seed gives the same dots on every run and machine; an animation with fresh
+  // dots gives each frame a seed of its own.
   std::optional<uint64_t> dotSeed;
   bool guideDots = false;
   int depthWidth = 0;

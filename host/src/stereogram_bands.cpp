@@ -11,8 +11,10 @@ struct StereogramBands::Parts {
   Parts(const StereogramPlan& plan, int minBands)
       : key{plan.dots, plan.pattern},
         renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
-                 plan.oversample, shapingFor(plan.settings, plan.oversample, plan.hiddenSurface),
-                 plan.dotSeed, minBands),
+                 plan.oversample,
+                 shapingFor(plan.settings, plan.oversample, plan.hiddenSurface,
+                            plan.dotSeed.value_or(0)),
+                 minBands),
         guideDots(plan.guideDots),
         stripWidth(plan.settings.stripWidth),
         height(plan.height()) {}

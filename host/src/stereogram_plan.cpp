@@ -1,4 +1,5 @@
 // From the options a user typed to the complete, checked plan of one stereogram.
+#include <charconv>
 #include <utility>
 
 #include "default_settings.h"
@@ -19,7 +20,20 @@ namespace {
 struct ParsedOptions : GeometryOptions {
   std::vector<uint32_t> dots;
   bool hiddenSurface = true;
+  std::optional<uint64_t> seed;
 };
+
+// --seed: a whole number that fits 64 bits, no sign, no spaces.
+std::optional<uint64_t> seedOption(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  uint64_t value = 0;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, value);
+  if (text->empty() || error != std::errc{} || stop != end) {
+    failUsage("--seed " + *text + ": expected a whole number from 0 to 18446744073709551615");
+  }
+  return value;
+}
 
 // --hidden-surface: on (the default) or off, for doit2 alone (rdsgen method 3 removes hidden
 // surfaces itself; the other renderers have no level whose pair links nothing).
@@ -37,10 +51,12 @@ bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSett
 }
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
-  ParsedOptions parsed{geometryOptions(options), {}, true};
+  ParsedOptions parsed{geometryOptions(options), {}, true, std::nullopt};
   parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
+  parsed.seed = seedOption(options.seed);
+  if (options.pattern && parsed.seed) failUsage("--seed draws random dots; a --pattern has none");
   return parsed;
 }
 
@@ -77,6 +93,7 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   // Cross-eyed viewing sees depth inside out: its stereogram is that of the inverted depth.
   plan.invert = options.invert != (parsed.view == ViewStyle::kCross);
   plan.dots = std::move(parsed.dots);
+  plan.dotSeed = parsed.seed;
   if (options.pattern) plan.pattern = std::move(pattern);
   plan.guideDots = options.guideDots;
   plan.depthWidth = depthWidth;

@@ -16,7 +16,7 @@ namespace {
 
 // Window pixels a worker must have to render to be worth starting: a few milliseconds of work,
 // against the fraction of one that forking and warming up a worker costs. Since each row's strip
-// is scattered and its hidden surfaces found by the worker, a quarter million pays: at
+// is drawn and its hidden surfaces found by the worker, a quarter million pays: at
 // --oversample 1, 1000x600 took 34 ms on the command alone and 21 ms on 2 workers, 1500x1000
 // 32 ms on 3 and 28 ms on 6 (an eighth of a million was no faster).
 constexpr long long kWorkPerWorker = 1 << 18;
