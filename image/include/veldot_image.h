@@ -77,6 +77,9 @@ struct WriteOptions {
   // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
   // reveal knows its left strip for a key strip of veldot's.
   bool stereogramNote = false;
+  // The picture's resolution in dots per inch, recorded where the format has room for it (PNG
+  // pHYs, JPEG JFIF density), so that a print comes out at the size it was made for.
+  std::optional<double> resolution;
 };
 
 // Whether notes hold the stereogram note (see WriteOptions::stereogramNote).
