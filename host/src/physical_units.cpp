@@ -19,8 +19,11 @@ struct Unit {
   std::string_view name;
   double inches;
 };
-constexpr std::array<Unit, 3> kUnits{
-    {{"mm", 1 / kMillimetresPerInch}, {"cm", 10 / kMillimetresPerInch}, {"in", 1.0}}};
+// Metres last, so that "mm" is not read as metres.
+constexpr std::array<Unit, 4> kUnits{{{"mm", 1 / kMillimetresPerInch},
+                                      {"cm", 10 / kMillimetresPerInch},
+                                      {"in", 1.0},
+                                      {"m", 1000 / kMillimetresPerInch}}};
 
 struct Paper {
   std::string_view name;
@@ -76,7 +79,8 @@ std::optional<double> leadingUnit(std::string_view& text) {
 }
 
 [[noreturn]] void failLength(const std::string& text, const std::string& option) {
-  failUsage(option + " " + text + ": expected a length with its unit, e.g. 6.35cm, 63mm or 2.5in");
+  failUsage(option + " " + text +
+            ": expected a length with its unit, e.g. 6.35cm, 63mm, 2.5in or 1m");
 }
 
 }  // namespace

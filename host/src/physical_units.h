@@ -8,8 +8,8 @@ namespace veldot::host {
 
 inline constexpr double kMillimetresPerInch = 25.4;
 
-// A length with its unit, "6.35cm", "63 mm", "2.5in", in inches. Throws a usage Error naming
-// option for a missing unit, a number that is not positive, or one beyond 1000 inches.
+// A length with its unit (mm, cm, in or m), "6.35cm", "63 mm", "2.5in", in inches. Throws a usage
+// Error naming option for a missing unit, a number that is not positive, or one beyond 1000 inches.
 double parseLength(const std::string& text, const std::string& option);
 
 // A positive number, whole or with a fraction ("300", "72.5"), from least to most.

@@ -144,7 +144,7 @@ TEST(PhysicalPlan, TheDotSizeFollowsTheResolution) {
 
 TEST(PhysicalUnits, LengthsAndPapersAsTyped) {
   const std::pair<const char*, double> lengths[] = {
-      {"6.35cm", 2.5}, {"63.5mm", 2.5}, {"2.5in", 2.5}, {" 1 IN ", 1}, {"100cm", 100 / 2.54}};
+      {"6.35cm", 2.5}, {"63.5mm", 2.5}, {"2.5in", 2.5}, {" 1 IN ", 1}, {"1m", 100 / 2.54}};
   for (const auto& [text, inches] : lengths) {
     EXPECT_NEAR(veldot::host::parseLength(text, "--x"), inches, 1e-9) << text;
   }
