@@ -64,6 +64,7 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const host::Image first = frames.read(range.first);
   const host::StereogramPlan plan = host::planStereogram(
       options, first.width, first.height, std::move(pattern), frames.name(range.first));
+  explainWhenAsked(stereogram, plan);
   const int count = range.end - range.first;
   // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
   const int workers = std::min(count, renderJobs(stereogram));

@@ -275,10 +275,11 @@ void everyRenderer(const std::vector<std::string>& args,
         continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
+        // Assigned whole strings: GCC 12 misreads assigning a char pointer here (-Wrestrict).
         if (std::strlen(renderer) == 1)
-          options.method = renderer;
+          options.method = std::string(renderer);
         else
-          options.renderer = renderer;
+          options.renderer = std::string(renderer);
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         // The second row: the default factor, or the one given.

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "guide_dots.h"
 #include "oversampling.h"
+#include "physical_plan.h"
 #include "picture_size.h"
 #include "render_limits.h"
 #include "typed_options.h"
@@ -21,6 +22,7 @@ struct ParsedOptions : GeometryOptions {
   std::vector<uint32_t> dots;
   bool hiddenSurface = true;
   std::optional<uint64_t> seed;
+  PhysicalRequest physical;
 };
 
 // --seed: a whole number that fits 64 bits, no sign, no spaces.
@@ -51,8 +53,9 @@ bool hiddenSurfaceOption(const std::optional<std::string>& text, const GivenSett
 }
 
 ParsedOptions parseOptions(const StereogramOptions& options) {
-  ParsedOptions parsed{geometryOptions(options), {}, true, std::nullopt};
+  ParsedOptions parsed{geometryOptions(options), {}, true, std::nullopt, {}};
   parsed.hiddenSurface = hiddenSurfaceOption(options.hiddenSurface, parsed.given);
+  parsed.physical = physicalRequest(options, parsed.given);
   if (options.pattern && options.dots) failUsage("--dots and --pattern exclude each other");
   if (!options.pattern) parsed.dots = dotsOption(options.dots);
   parsed.seed = seedOption(options.seed);
@@ -66,25 +69,47 @@ void checkStereogramOptions(const StereogramOptions& options) {
   parseOptions(options);
 }
 
-int StereogramPlan::width() const {
+std::optional<double> resolutionOption(const StereogramOptions& options) {
+  return parseOptions(options).physical.dpi;
+}
+
+int StereogramPlan::gridWidth() const {
   return settings.stripWidth + depthWidth;
 }
 
-int StereogramPlan::height() const {
+int StereogramPlan::gridHeight() const {
   return depthHeight + (guideDots ? 3 * guideDotDiameter(settings.stripWidth) : 0);
+}
+
+int StereogramPlan::width() const {
+  return gridWidth() * dotSize;
+}
+
+int StereogramPlan::height() const {
+  return gridHeight() * dotSize;
 }
 
 StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, int depthHeight,
                               std::optional<Image> pattern, const std::string& subject) {
   ParsedOptions parsed = parseOptions(options);
   StereogramPlan plan;
+  plan.sourceWidth = depthWidth;
+  plan.sourceHeight = depthHeight;
+  // The depth map as rendered: on the dot grid, fitted to a print when one is asked for.
+  const DotGrid grid = dotGrid(parsed.physical, depthWidth, depthHeight, options.guideDots);
+  depthWidth = grid.depthWidth;
+  depthHeight = grid.depthHeight;
+  plan.dotSize = grid.dotSize;
+  plan.physical = grid.physical;
+  if (grid.stripWidth) parsed.given.stripWidth = grid.stripWidth;
+  if (grid.levelCount) parsed.given.levelCount = grid.levelCount;
   plan.settings = completeSettings(parsed.given, depthWidth);
   checkRenderSettings(plan.settings);
   // doit2's and method 3's windows hold a margin beside their strip (see WindowShaping).
   const int margin = leftMarginWidth(plan.settings);
   checkWindowSize(subject, plan.settings.stripWidth + depthWidth, depthHeight,
                   plan.settings.stripWidth, margin);
-  checkPictureSize(subject, depthWidth, depthHeight, options.maxPixels);
+  checkPictureSize(subject, plan.sourceWidth, plan.sourceHeight, options.maxPixels);
   if (options.guideDots) checkGuideDotsFit(subject, depthHeight, plan.settings.stripWidth);
   if (parsed.oversample) checkOversample(plan.settings, depthWidth, *parsed.oversample);
   plan.oversample = parsed.oversample.value_or(defaultOversample(plan.settings, depthWidth));
@@ -98,6 +123,13 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
   plan.guideDots = options.guideDots;
   plan.depthWidth = depthWidth;
   plan.depthHeight = depthHeight;
+  // Enlarged dots must still make a picture veldot's own readers take back.
+  if (plan.width() > kMaxPictureSide || plan.height() > kMaxPictureSide) {
+    failInputOutput(subject + ": its stereogram would be " + std::to_string(plan.width()) + " x " +
+                    std::to_string(plan.height()) + " pixels with dots of " +
+                    std::to_string(plan.dotSize) + " pixels; a picture's sides are at most " +
+                    std::to_string(kMaxPictureSide));
+  }
   return plan;
 }
 

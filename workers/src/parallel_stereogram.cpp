@@ -159,8 +159,11 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
   }
 }
 
-void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
-                       host::PictureRows& out, int workers) {
+void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& sourceDepth,
+                       host::PictureRows& finished, int workers) {
+  host::GridStreams streams(plan, sourceDepth, finished);
+  host::DepthRows& depth = streams.depth();
+  host::PictureRows& out = streams.out();
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   // Made before the fork and let go after the last band is written, while the workers still
   // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000
