@@ -11,21 +11,14 @@ namespace veldot::host {
 struct StereogramBands::Parts {
   Parts(const StereogramPlan& plan, int minBands)
       : key{plan.dots, plan.pattern},
-<<<<<<< HEAD
-        renderer(plan.settings, key, plan.depthWidth, plan.depthHeight, plan.invert,
-                 plan.oversample,
-                 shapingFor(plan.settings, plan.oversample, plan.hiddenSurface,
-                            plan.dotSeed.value_or(0)),
-                 minBands),
-=======
         curve(nearnessCurve(plan)),
         // The curve takes the inversion into account, and hands on greys as they render.
         renderer(plan.settings, key, plan.depthWidth, plan.depthHeight,
                  plan.invert && curve.empty(), plan.oversample,
-                 shapingFor(plan.settings, plan.oversample, plan.hiddenSurface), plan.dotSeed,
+                 shapingFor(plan.settings, plan.oversample, plan.hiddenSurface,
+                            plan.dotSeed.value_or(0)),
                  minBands),
         invert(plan.invert),
->>>>>>> physical
         guideDots(plan.guideDots),
         stripWidth(plan.settings.stripWidth),
         height(plan.gridHeight()) {}
