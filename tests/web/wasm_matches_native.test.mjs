@@ -81,6 +81,12 @@ const cases = [
     ],
     options: { renderer: 'rdsgen', method: '3', dots: 'red,#0f0,blue,white', guideDots: true },
   },
+  // Sized for a print: lengths and fractions the pipeline parses itself.
+  {
+    map: 'grey16.png',
+    flags: ['--dpi', '100', '--eye-separation', '6.5cm', '--depth-of-field', '0.3', '--seed', '7'],
+    options: { dpi: '100', eyeSeparation: '6.5cm', depthOfField: '0.3', seed: '7' },
+  },
   {
     map: 'grey8.png',
     flags: ['--pattern', 'tile.png', '--strip-width', '30'],
@@ -117,7 +123,7 @@ describe('the WebAssembly pipeline renders as the command does', () => {
       [1, 3],
       [4, 8],
       [6, 5],
-      [8, 40],
+      [9, 40],
     ]) {
       const { map, flags, options, pattern } = cases[index];
       const depth = decodePicture(maps[map], map);

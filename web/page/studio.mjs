@@ -636,6 +636,11 @@ function setUpFiles() {
   $('#demo').addEventListener('click', async () => {
     useDepth((await worker.call('demo')).result, null);
   });
+  $('#new-seed').addEventListener('click', () => {
+    const seed = $('#make [data-option="seed"]');
+    seed.value = String(Math.floor(Math.random() * 2 ** 31) + 1);
+    seed.dispatchEvent(new Event('change', { bubbles: true }));
+  });
   $('#blank').addEventListener('click', () => {
     const side = (input) => Math.max(1, Math.min(8192, Math.round(Number(input.value)) || 1));
     useDepth(DepthPainter.blank(side($('#blank-width')), side($('#blank-height'))), null, true);

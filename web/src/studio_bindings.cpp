@@ -42,6 +42,13 @@ const OptionField<StereogramOptions> kStereogramFields[] = {
     {"oversample", "--oversample", &StereogramOptions::oversample},
     {"view", "--view", &StereogramOptions::view},
     {"hiddenSurface", "--hidden-surface", &StereogramOptions::hiddenSurface},
+    {"seed", "--seed", &StereogramOptions::seed},
+    {"dpi", "--dpi", &StereogramOptions::dpi},
+    {"eyeSeparation", "--eye-separation", &StereogramOptions::eyeSeparation},
+    {"depthOfField", "--depth-of-field", &StereogramOptions::depthOfField},
+    {"printSize", "--print-size", &StereogramOptions::printSize},
+    {"printWidth", "--width", &StereogramOptions::printWidth},
+    {"dotSize", "--dot-size", &StereogramOptions::dotSize},
     {"invert", "--invert", nullptr, &StereogramOptions::invert},
     {"guideDots", "--guide-dots", nullptr, &StereogramOptions::guideDots},
 };
