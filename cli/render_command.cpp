@@ -50,6 +50,7 @@ void render(const RenderFlags& flags) {
   const host::StereogramPlan plan =
       host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
                            flags.depthPath ? *flags.depthPath : "the text");
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, *depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -29,6 +29,7 @@ class PngPictureFile final : public PictureFile {
  public:
   PngPictureFile(const std::string& path, bool stereogramNote) : png_(path, stereogramNote) {}
   OutputFormat format() const override { return OutputFormat::kPng; }
+  void describe(const std::string& description) override { png_.describe(description); }
   void begin(int width, int height) override { png_.begin(width, height); }
   void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
   void commit() override { png_.commit(); }
@@ -84,12 +85,17 @@ struct PngFile::Parts {
   OutputFile file;
   PngStream stream;
   bool stereogramNote;
+  std::string description;
 };
 
 PngFile::PngFile(std::string path, bool stereogramNote)
     : parts_(std::make_unique<Parts>(std::move(path), stereogramNote)) {}
 
 PngFile::~PngFile() = default;
+
+void PngFile::describe(const std::string& description) {
+  parts_->description = description;
+}
 
 void PngFile::begin(int width, int height) {
   parts_->stream.begin(width, height);
@@ -101,8 +107,9 @@ void PngFile::write(const uint32_t* rows, int count) {
 
 void PngFile::commit() {
   OutputFileSink sink(parts_->file);
-  NotedPngSink noted(sink);
-  parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
+  NotedPngSink noted(sink, parts_->description);
+  const bool noting = parts_->stereogramNote || !parts_->description.empty();
+  parts_->stream.finish(noting ? static_cast<PngByteSink&>(noted) : sink);
   parts_->file.commit();
 }
 
