@@ -79,6 +79,9 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   auto slotOf = [&](int index) {
     return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
   };
+  host::StereogramPlan firstPlan = plan;
+  if (flags.freshDots) firstPlan.dotSeed = static_cast<uint64_t>(range.first);
+  animation->describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
   animation->begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     const host::Image depth = index == range.first ? first : frames.read(index);
@@ -86,7 +89,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     host::StereogramPlan framePlan = plan;
     // Seeded by the frame's own number, so any range renders the frames the whole would.
     if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth));
+    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth),
+                                                          host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,

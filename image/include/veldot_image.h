@@ -207,9 +207,14 @@ struct EncodedFrame {
 class AnimationFile {
  public:
   virtual ~AnimationFile() = default;
+  // The animation carries description, how its first frame was made (host::stereogramNote), as
+  // a GIF comment extension or a WebP's EXIF ImageDescription. Before begin().
+  virtual void describe(const std::string& description) = 0;
   // The frames' size; once, before the first frame.
   virtual void begin(int width, int height) = 0;
-  virtual EncodedFrame encode(const host::Picture& frame) const = 0;
+  // description is how this frame was made, kept where each frame is a file of its own (a PNG
+  // frame's "veldot" text chunk).
+  virtual EncodedFrame encode(const host::Picture& frame, const std::string& description) const = 0;
   // Appends a frame encode() made, of the size begin() gave.
   virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.

@@ -86,6 +86,18 @@ TEST_F(NotedStereogram, RevealWithNoOptionsReadsWhatTheNoteRecords) {
   }
 }
 
+TEST_F(NotedStereogram, AnAnimationsFirstFrameRevealsWithNoOptions) {
+  const std::vector<std::string> options = {"--renderer", "doit", "--strip-width", "90",
+                                            "--levels",   "12",   "--oversample",  "1"};
+  for (const std::string file : {"moving.gif", "moving.webp", "frames/"}) {
+    succeed(plus({"animate", "terraces.png", "terraces.png", "-o", file}, options));
+    const std::string first = file == "frames/" ? "frames/frame00000.png" : file;
+    EXPECT_EQ(succeed({"reveal", first, "-o", "bare.png"}).err, "") << file;
+    succeed(plus({"reveal", first, "-o", "told.png"}, options));
+    EXPECT_EQ(readBytes("bare.png"), readBytes("told.png")) << file;
+  }
+}
+
 TEST_F(NotedStereogram, OptionsGivenOverrideTheNoteAndSaySo) {
   succeed({"render", "terraces.png", "-o", "s.png", "--strip-width", "90", "--levels", "12"});
   const fixture::RunResult over = succeed({"reveal", "s.png", "-o", "over.png", "--levels", "20"});
