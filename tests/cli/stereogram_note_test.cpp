@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "png_note.h"
 #include "png_reader.h"
 #include "png_writer.h"
 #include "support/depth_scenes.h"
@@ -95,6 +96,42 @@ TEST_F(NotedStereogram, AnAnimationsFirstFrameRevealsWithNoOptions) {
     EXPECT_EQ(succeed({"reveal", first, "-o", "bare.png"}).err, "") << file;
     succeed(plus({"reveal", first, "-o", "told.png"}, options));
     EXPECT_EQ(readBytes("bare.png"), readBytes("told.png")) << file;
+  }
+}
+
+// A step at the middle of a 600 x 300 map, from far to nearness 'near'.
+Picture stepMap(uint32_t near) {
+  Picture picture(600, 300);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = picture.width / 2; x < picture.width; ++x) {
+      picture.at(x, y) = veldot::host::rgb(near, near, near);
+    }
+  }
+  return picture;
+}
+
+TEST_F(NotedStereogram, OurPicturesWithoutTheNoteAreReadAsWithIt) {
+  // As pictures from before the note: only the Software note says they are veldot's.
+  writeBytes("step.png", veldot::image::encodePng(stepMap(255)));
+  writeBytes("bands.png", veldot::image::encodePng(stepMap(200)));
+  struct Case {
+    std::vector<std::string> render;
+    std::vector<std::string> reveal;  // what the picture cannot tell: the view
+  };
+  const Case cases[] = {
+      {{"step.png"}, {}},
+      {{"bands.png", "--strip-width", "90"}, {}},
+      {{"step.png", "--view", "cross"}, {"--view", "cross"}},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.render.back();
+    succeed(plus({"render", "-o", "noted.png"}, c.render));
+    succeed({"reveal", "noted.png", "-o", "exact.png"});
+    const Image stereogram = veldot::image::decodePng(readBytes("noted.png"), "noted.png");
+    writeBytes("old.png", veldot::image::withStereogramNote(
+                              veldot::image::encodePng(veldot::host::eightBitPicture(stereogram))));
+    succeed(plus({"reveal", "old.png", "-o", "found.png"}, c.reveal));
+    EXPECT_EQ(readBytes("found.png"), readBytes("exact.png")) << label;
   }
 }
 
