@@ -21,6 +21,7 @@ import {
   nativeRender,
   nearness,
   pngBytes,
+  pngTextNotes,
   readRgb,
   rgbOf,
   scratchDir,
@@ -190,10 +191,14 @@ describe('the studio in Chromium', () => {
       firstDifference(asPicture(painted), readRgb(fs.readFileSync(downloadedFile))),
       null,
     );
-    // The download carries the command's stereogram note: veldot reveal, given no options,
-    // reads it and drops the key strip, giving back a map of the painted map's width.
-    execFileSync(cli, ['reveal', downloadedFile, '-o', path.join(dir, 'back.png')]);
-    assert.equal(readRgb(fs.readFileSync(path.join(dir, 'back.png'))).width, W);
+    // The download carries the notes the command's file of the same picture does: that veldot
+    // made it, and how.
+    const notes = pngTextNotes(fs.readFileSync(path.join(dir, 'stereogram.png')));
+    assert.deepEqual(
+      notes.map(([keyword]) => keyword),
+      ['Software', 'veldot'],
+    );
+    assert.deepEqual(pngTextNotes(fs.readFileSync(downloadedFile)), notes);
 
     // Undo goes back to the loaded file, and its pixels.
     const beforeUndo = painted.renders;
@@ -254,9 +259,24 @@ describe('the studio in Chromium', () => {
   });
 
   test("reveal of the command's stereogram equals veldot reveal's, with its command line", async () => {
-    execFileSync(cli, ['render', depthFile, '--strip-width', '48', '-o', 'made.png'], { cwd: dir });
+    execFileSync(
+      cli,
+      [
+        'render',
+        depthFile,
+        '--strip-width',
+        '48',
+        '--levels',
+        '12',
+        '--guide-dots',
+        '-o',
+        'made.png',
+      ],
+      { cwd: dir },
+    );
     execFileSync(cli, ['reveal', 'made.png', '-o', 'made-depth.png'], { cwd: dir });
     const native = readRgb(fs.readFileSync(path.join(dir, 'made-depth.png')));
+    const made = readRgb(fs.readFileSync(path.join(dir, 'made.png')));
     await page.click('#tab-reveal');
     await page.setInputFiles('#stereogram-file', path.join(dir, 'made.png'));
     await page.waitForSelector('#download-revealed:not([disabled])');
@@ -265,7 +285,7 @@ describe('the studio in Chromium', () => {
     assert.equal(await page.textContent('#reveal-command'), 'veldot reveal made.png -o depth.png');
     assert.equal(
       await page.textContent('#reveal-status'),
-      `${native.width} × ${H} from ${W + 48} × ${H}, its ${W + 48 - native.width}-pixel key strip dropped`,
+      `${native.width} × ${native.height} from ${W + 48} × ${made.height}, its ${W + 48 - native.width}-pixel key strip dropped`,
     );
     const [download] = await Promise.all([
       page.waitForEvent('download'),

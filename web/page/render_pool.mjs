@@ -20,7 +20,7 @@ export class RenderPool {
     return copy;
   }
 
-  // {width, height, pixels, plan} as the worker's render gives it; depth.pixels shared.
+  // {width, height, pixels, plan, note} as the worker's render gives it; depth.pixels shared.
   async render(depth, options, pattern) {
     const parts = this.workers.length;
     const results = await Promise.all(
@@ -28,9 +28,9 @@ export class RenderPool {
         worker.call('renderPart', [depth, options, pattern, part, parts]),
       ),
     );
-    const { width, fullHeight, plan } = results[0].result;
+    const { width, fullHeight, plan, note } = results[0].result;
     const pixels = new Uint8ClampedArray(width * fullHeight * 4);
     for (const { result } of results) pixels.set(result.pixels, result.top * width * 4);
-    return { width, height: fullHeight, pixels, plan };
+    return { width, height: fullHeight, pixels, plan, note };
   }
 }

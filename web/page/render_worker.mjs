@@ -8,7 +8,7 @@ import {
   PictureError,
   pictureHeader,
 } from './pictures.mjs';
-import { hasStereogramNote, withStereogramNote } from './stereogram_note.mjs';
+import { hasStereogramNote, textNotes, withStereogramNote } from './stereogram_note.mjs';
 import { loadVeldot, VeldotError } from './veldot.mjs';
 
 const veldot = loadVeldot();
@@ -20,10 +20,10 @@ const calls = {
   render: (v, depth, options, pattern) => v.render(depth, options, pattern),
   renderPart: (v, depth, options, pattern, part, parts) =>
     v.renderPart(depth, options, pattern, part, parts),
-  reveal: (v, stereogram, options, noted) => v.reveal(stereogram, options, noted),
+  reveal: (v, stereogram, options, notes) => v.reveal(stereogram, options, notes),
   commandLine: (v, options, names) => v.commandLine(options, names),
   revealCommandLine: (v, options, names) => v.revealCommandLine(options, names),
-  encodeStereogram: (v, picture) => withStereogramNote(encodeRgbPng(picture)),
+  encodeStereogram: (v, picture) => withStereogramNote(encodeRgbPng(picture), picture.note),
   encodeRevealed: (v, picture) => encodeRgbPng(picture),
   encodeDepth: (v, picture) => encodeDepthPng(picture),
 };
@@ -34,7 +34,7 @@ const calls = {
 const kStudioMaxPixels = 8192 * 8192;
 
 // The picture in bytes, refused by its header's size as the command refuses it before a pixel
-// is decoded; noted says whether it carries the stereogram note.
+// is decoded; notes are what its text notes say of how it was made.
 function decodeChecked(v, bytes, name) {
   const header = pictureHeader(bytes, name);
   if (header) {
@@ -48,7 +48,8 @@ function decodeChecked(v, bytes, name) {
       );
     }
   }
-  return { ...decodePicture(bytes, name), noted: hasStereogramNote(bytes) };
+  const picture = decodePicture(bytes, name);
+  return { ...picture, notes: { texts: textNotes(bytes), madeByVeldot: hasStereogramNote(bytes) } };
 }
 
 // The buffers of a result, handed over rather than copied.

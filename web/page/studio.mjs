@@ -31,7 +31,7 @@ const state = {
   pattern: null, // {name, picture} of the key strip's tile
   stereogram: null, // the last picture rendered, while it is current
   plan: null, // the settings it was rendered with, defaults resolved
-  revealed: null, // {source, name, noted, depth}
+  revealed: null, // {source, name, notes, depth}
   renders: 0,
   fields: { stereogram: [], reveal: [] },
   viewScale: 1, // device pixels per stereogram pixel
@@ -363,7 +363,7 @@ async function openStereogram(file) {
   const done = busy($('#revealed-frame'), $('#reveal-status'), `reading ${file.name}…`);
   try {
     const source = await decodeFile(file);
-    state.revealed = { source, name: file.name, noted: source.noted };
+    state.revealed = { source, name: file.name, notes: source.notes };
     $('#stereogram-loaded').textContent = `Loaded: ${file.name}`;
     await revealNow();
   } catch (error) {
@@ -375,7 +375,7 @@ async function openStereogram(file) {
 
 async function revealNow() {
   if (!state.revealed) return;
-  const { source, name, noted } = state.revealed;
+  const { source, name, notes } = state.revealed;
   const stereogram = { ...source, pixels: source.pixels.slice() };
   const options = optionsIn($('#reveal'));
   const frame = $('#revealed-frame');
@@ -383,7 +383,7 @@ async function revealNow() {
   try {
     const { result } = await worker.call(
       'reveal',
-      [stereogram, options, noted],
+      [stereogram, options, notes],
       [stereogram.pixels.buffer],
     );
     state.revealed.depth = result;
@@ -391,7 +391,8 @@ async function revealNow() {
     const strip = source.width - result.width;
     $('#reveal-status').textContent =
       `${result.width} × ${result.height} from ${source.width} × ${source.height}` +
-      (strip > 0 ? `, its ${strip}-pixel key strip dropped` : ', every column kept');
+      (strip > 0 ? `, its ${strip}-pixel key strip dropped` : ', every column kept') +
+      result.notices.map((notice) => `. Note: ${notice}`).join('');
     frame.classList.remove('stale');
     clearFieldErrors($('#reveal'));
     clearError();

@@ -61,6 +61,7 @@ const OptionField<RevealOptions> kRevealFields[] = {
     {"levels", "--levels", &RevealOptions::levels},
     {"oversample", "--oversample", &RevealOptions::oversample},
     {"view", "--view", &RevealOptions::view},
+    {"guideDots", "--guide-dots", nullptr, &RevealOptions::guideDots},
 };
 
 // The options in object: a field that is missing, null or blank takes its default, as a flag
@@ -211,6 +212,7 @@ val render(val depth, val options, val pattern) {
     Picture picture = veldot::host::renderStereogram(plan, depthMap);
     val out = pictureObject(picture);
     out.set("plan", planObject(plan));
+    out.set("note", veldot::host::stereogramNote(plan));
     return out;
   });
 }
@@ -281,21 +283,34 @@ val renderPart(val depth, val options, val pattern, int part, int parts) {
     result.set("top", top);
     result.set("fullHeight", plan.height());
     result.set("plan", planObject(plan));
+    result.set("note", veldot::host::stereogramNote(plan));
     return result;
   });
 }
 
-// The depth picture a stereogram was rendered from, as veldot reveal finds it; madeByVeldot is
-// whether its file carries the stereogram note.
-val reveal(val stereogram, val options, bool madeByVeldot) {
+// The depth picture a stereogram was rendered from, as veldot reveal finds it: options as
+// typed, completed from the stereogram note among texts (its file's text notes), madeByVeldot
+// whether the file says veldot made it. {picture..., notices}: what the note changed, one line
+// each, as the command prints them.
+val reveal(val stereogram, val options, val texts, bool madeByVeldot) {
   return guarded([&] {
-    RevealOptions typed = optionsFrom(options, kRevealFields);
-    typed.madeByVeldot = madeByVeldot;
+    const RevealOptions typed = optionsFrom(options, kRevealFields);
     veldot::host::checkRevealOptions(typed);
     const std::string subject = stereogram["name"].isString() ? stereogram["name"].as<std::string>()
                                                               : std::string("the stereogram");
-    Picture depth = veldot::host::revealDepth(imageFrom(stereogram, subject), typed, subject);
-    return pictureObject(depth);
+    const Image image = imageFrom(stereogram, subject);
+    std::vector<std::string> notes;
+    const int count = texts.isUndefined() || texts.isNull() ? 0 : texts["length"].as<int>();
+    for (int i = 0; i < count; ++i) notes.push_back(texts[i].as<std::string>());
+    veldot::host::NotedRevealOptions noted =
+        veldot::host::revealOptionsWithNote(typed, notes, image.width, image.height);
+    noted.options.madeByVeldot = noted.options.madeByVeldot || madeByVeldot;
+    Picture depth = veldot::host::revealDepth(image, noted.options, subject);
+    val out = pictureObject(depth);
+    val notices = val::array();
+    for (const std::string& notice : noted.notices) notices.call<void>("push", notice);
+    out.set("notices", notices);
+    return out;
   });
 }
 
