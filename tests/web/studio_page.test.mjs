@@ -20,6 +20,7 @@ import {
   firstDifference,
   nativeRender,
   nearness,
+  PNG,
   pngBytes,
   pngTextNotes,
   readRgb,
@@ -337,5 +338,73 @@ describe('the studio in Chromium', () => {
     const reloaded = await shownStereogram(page, 0);
     assert.equal(await page.textContent('#command'), line);
     assert.equal(firstDifference(asPicture(reloaded), asPicture(painted)), null);
+  });
+
+  test("a model's depth is veldot depth's, and its command line makes the same picture", async () => {
+    // A binary STL (whose floats both readers take exactly): a pyramid on a slab.
+    const faces = [];
+    const quad = (a, b, c, d) => faces.push([a, b, c], [a, c, d]);
+    const box = [-1, -0.6, -0.2, 1, 0.6, 0];
+    const [x0, y0, z0, x1, y1, z1] = box;
+    quad([x0, y0, z1], [x1, y0, z1], [x1, y1, z1], [x0, y1, z1]);
+    quad([x0, y0, z0], [x0, y1, z0], [x1, y1, z0], [x1, y0, z0]);
+    quad([x0, y0, z0], [x1, y0, z0], [x1, y0, z1], [x0, y0, z1]);
+    quad([x0, y1, z0], [x0, y1, z1], [x1, y1, z1], [x1, y1, z0]);
+    const apex = [0.1, 0, 0.9];
+    const base = [
+      [-0.5, -0.4, 0],
+      [0.5, -0.4, 0],
+      [0.5, 0.4, 0],
+      [-0.5, 0.4, 0],
+    ];
+    for (let i = 0; i < 4; ++i) faces.push([base[i], base[(i + 1) % 4], apex]);
+    const stl = Buffer.alloc(84 + faces.length * 50);
+    stl.writeUInt32LE(faces.length, 80);
+    faces.forEach((face, i) =>
+      face.flat().forEach((v, k) => stl.writeFloatLE(v, 84 + i * 50 + 12 + k * 4)),
+    );
+    fs.writeFileSync(path.join(dir, 'pyramid.stl'), stl);
+
+    await page.fill('#model-size', '320x200');
+    await page.fill('#model-rotate', '20,-30,10');
+    const before = await rendersSoFar(page);
+    await page.setInputFiles('#model-file', path.join(dir, 'pyramid.stl'));
+    const shown = await shownStereogram(page, before);
+    const line = await page.textContent('#command');
+    assert.match(
+      line,
+      /^veldot depth pyramid\.stl -o depth\.png --size 320x200 --rotate 20,-30,10 && veldot render depth\.png /,
+    );
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-depth'),
+    ]);
+    execFileSync(
+      cli,
+      [
+        'depth',
+        'pyramid.stl',
+        '-o',
+        'native-depth.png',
+        '--size',
+        '320x200',
+        '--rotate',
+        '20,-30,10',
+      ],
+      { cwd: dir },
+    );
+    const samples = (file) => PNG.sync.read(fs.readFileSync(file), { skipRescale: true });
+    const ours = samples(await download.path());
+    const theirs = samples(path.join(dir, 'native-depth.png'));
+    assert.deepEqual([ours.width, ours.height, ours.depth], [320, 200, 16]);
+    assert.deepEqual(Array.from(ours.data), Array.from(theirs.data));
+
+    fs.rmSync(path.join(dir, 'stereogram.png'), { force: true });
+    const env = { ...process.env, PATH: `${path.dirname(cli)}:${process.env.PATH}` };
+    execFileSync('sh', ['-c', line], { cwd: dir, env, stdio: ['ignore', 'ignore', 'inherit'] });
+    assert.equal(
+      firstDifference(asPicture(shown), readRgb(fs.readFileSync(path.join(dir, 'stereogram.png')))),
+      null,
+    );
   });
 });

@@ -16,6 +16,7 @@ const veldot = loadVeldot();
 const calls = {
   fields: (v) => ({ stereogram: v.stereogramFields, reveal: v.revealFields }),
   demo: (v) => v.demo(),
+  modelDepth: (v, mesh, name, view) => v.modelDepth(mesh, name, view),
   decode: (v, bytes, name) => decodeChecked(v, new Uint8Array(bytes), name),
   render: (v, depth, options, pattern) => v.render(depth, options, pattern),
   renderPart: (v, depth, options, pattern, part, parts) =>

@@ -3,9 +3,11 @@
 // command line that makes the same picture. Every picture comes from the pipeline in the worker.
 import { DepthPainter } from './depth_painter.mjs';
 import { DepthView } from './depth_view.mjs';
+import { meshOfModel, modelView } from './models.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
 import { RenderPool } from './render_pool.mjs';
+import { fileWord, shellWord } from './veldot.mjs';
 import { WorkerClient } from './worker_client.mjs';
 
 const workerUrl = new URL('./render_worker.mjs', import.meta.url);
@@ -160,14 +162,14 @@ async function renderLoop() {
   const canvas = $('#stereogram');
   const frame = $('#stereogram-frame');
   canvas.dataset.busy = '';
-  const done = busy(frame, $('#status'), 'rendering…');
   while (renderWanted && state.painter) {
     renderWanted = false;
     updateRendererFields();
     const options = optionsIn($('#make'));
     const pattern = state.pattern ? state.pattern.picture : null;
+    const done = busy(frame, $('#status'), 'rendering…');
     try {
-      const { result, ms } = await renderNow(options, pattern);
+      const { result, ms } = await renderNow(options, pattern).finally(done);
       state.stereogram = result;
       state.plan = result.plan;
       showPixelExact(canvas, result, state.viewScale);
@@ -192,7 +194,6 @@ async function renderLoop() {
     updateButtons();
     await showCommandLine(options);
   }
-  done();
   rendering = false;
   delete canvas.dataset.busy;
 }
@@ -212,12 +213,14 @@ async function renderNow(options, pattern) {
 }
 
 async function showCommandLine(options) {
+  const madeBy = state.painter.edited ? null : state.painter.picture.madeBy;
   const names = {
-    depthName: state.painter.edited ? 'depth.png' : depthSource(),
+    depthName: state.painter.edited || madeBy ? 'depth.png' : depthSource(),
     patternName: state.pattern ? state.pattern.name : null,
   };
   const { result } = await worker.call('commandLine', [options, names]);
-  $('#command').textContent = result;
+  // A model's map is made by a command of its own first.
+  $('#command').textContent = madeBy ? `${madeBy} && ${result}` : result;
 }
 
 function drawDepth() {
@@ -345,6 +348,53 @@ async function openDepth(file) {
     showError(error);
   } finally {
     done();
+  }
+}
+
+// The model last opened, {name, mesh}, drawn again when its view changes.
+let model = null;
+
+async function openModel(file) {
+  const done = busy($('#stereogram-frame'), $('#status'), `reading ${file.name}…`);
+  try {
+    model = {
+      name: file.name,
+      mesh: await meshOfModel(new Uint8Array(await file.arrayBuffer()), file.name),
+    };
+    await drawModel();
+  } catch (error) {
+    showError(error);
+  } finally {
+    done();
+  }
+}
+
+// The model drawn as the view fields say, as the map: `veldot depth` with the same flags.
+async function drawModel() {
+  if (!model) return;
+  try {
+    const view = modelView(
+      $('#model-size').value,
+      $('#model-rotate').value,
+      $('#model-perspective').value,
+    );
+    const { result } = await worker.call('modelDepth', [model.mesh, model.name, view]);
+    const flags = [
+      ['--size', $('#model-size').value],
+      ['--rotate', $('#model-rotate').value],
+      ['--perspective', $('#model-perspective').value],
+    ]
+      .filter(([, value]) => value.trim())
+      .map(([flag, value]) => `${flag} ${shellWord(value.trim())}`);
+    result.madeBy = [
+      'veldot depth',
+      shellWord(fileWord(model.name)),
+      '-o depth.png',
+      ...flags,
+    ].join(' ');
+    useDepth(result, model.name);
+  } catch (error) {
+    showError(error, $('#model'), []);
   }
 }
 
@@ -597,6 +647,10 @@ function setUpFiles() {
     });
   picked($('#depth-file'), openDepth);
   picked($('#pattern-file'), openPattern);
+  picked($('#model-file'), openModel);
+  $('#model').addEventListener('change', (event) => {
+    if (event.target.type === 'text') drawModel();
+  });
   picked($('#stereogram-file'), openStereogram);
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -622,7 +676,8 @@ function setUpFiles() {
   });
   $('#download-depth').addEventListener('click', () => {
     if (!state.painter) return;
-    const name = state.painter.edited || depthSource() === null ? 'depth.png' : depthSource();
+    const { edited, picture } = state.painter;
+    const name = edited || picture.madeBy || depthSource() === null ? 'depth.png' : depthSource();
     download('encodeDepth', state.painter.snapshot(), name.replace(/\.[^.]*$/, '') + '.png');
   });
   $('#download-revealed').addEventListener('click', () => {

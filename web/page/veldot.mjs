@@ -51,6 +51,11 @@ export async function loadVeldot(moduleOptions = {}) {
     checkPictureSize(name, width, height) {
       checked(wasm.checkPictureSize(name, width, height));
     },
+    // The depth of a mesh ({positions, triangles}) seen as view says, as `veldot depth` draws
+    // it: a picture of 16-bit grey samples.
+    modelDepth(mesh, name, view) {
+      return checked(wasm.modelDepth(mesh.positions, mesh.triangles, name, view));
+    },
     // The built-in scene, as `veldot demo` renders it.
     demo() {
       return { name: 'demo', ...wasm.demo() };
@@ -88,7 +93,7 @@ function pushOptions(words, fields, options) {
 }
 
 // A file's name as a command's argument: one starting with '-' would be read as an option.
-function fileWord(name) {
+export function fileWord(name) {
   return name.startsWith('-') ? `./${name}` : name;
 }
 
