@@ -10,9 +10,13 @@
 //                                                         wide and thin shapes, thin shapes'
 //                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
+//   veldot_picture_stats viewer [--scene NAME] [--renderers LIST] [--seeds N] [render options]
+//                                   what a viewer sees, every renderer at its default factor
+//                                   (or the one given) and K = 1 over the wider scenes, beside
+//                                   random dots and a plain stereogram, as a Markdown table
 //
-// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots and
-// scatter are drawn from seeds 1 .. N - 1; table then prints each leak figure's mean ± spread.
+// --seeds N (table, ramp, viewer) averages over N pictures: the command's own and N - 1 whose dots
+// and scatter are drawn from seeds 1 .. N - 1; table then prints each leak figure's mean ± spread.
 //
 // --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
 // window shaping, --save DIR keeps the pictures table and shapes render.
@@ -36,6 +40,7 @@
 #include "test_scenes.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "viewer_table.h"
 #include "window_shaping.h"
 
 namespace veldot::bench {
@@ -46,7 +51,8 @@ namespace {
 // window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
 // versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
-// --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
+// --renderers LIST limits table and viewer to the listed ones (doit, doit2, 1, 2, 3; viewer's
+// references random and plain too).
 std::optional<std::string> rendererList;
 // --seeds N: ramp and table average over the command's own picture and N - 1 others whose dots
 // and scatter are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
@@ -86,7 +92,7 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
     else if (flag == "--shaping")
       shapingList = value;
     else if (flag == "--renderers")
-      rendererList = "," + value + ",";
+      rendererList = std::string(",").append(value).append(",");
     else if (flag == "--seeds")
       seedCount = std::max(1, std::stoi(value));
     else if (flag == "--save")
@@ -271,7 +277,7 @@ void everyRenderer(const std::vector<std::string>& args,
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
       if (rendererList &&
-          rendererList->find("," + std::string(renderer) + ",") == std::string::npos)
+          rendererList->find(std::string(",").append(renderer).append(",")) == std::string::npos)
         continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
@@ -324,6 +330,15 @@ int measure(const std::vector<std::string>& args) {
   printHeader();
   printFigures(args[3], describe(plan), measureLeak(picture, made), measureDecoding(picture, made));
   return 0;
+}
+
+int viewer(const std::vector<std::string>& args) {
+  ViewerRequest request;
+  request.given = parseOptions(args, 2, &request.scene);
+  request.renderers = rendererList;
+  request.draws = seedCount;
+  request.saveDirectory = saveDirectory;
+  return viewerTable(request);
 }
 
 int scenes(const std::vector<std::string>& args) {
@@ -427,7 +442,9 @@ int main(int argc, char** argv) {
     if (mode == "table") return veldot::bench::table(args);
     if (mode == "ramp") return veldot::bench::ramp(args);
     if (mode == "shapes") return veldot::bench::shapes(args);
-    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|shapes|ramp ...\n");
+    if (mode == "viewer") return veldot::bench::viewer(args);
+    std::fprintf(stderr,
+                 "usage: veldot_picture_stats scenes|measure|table|shapes|ramp|viewer ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());
