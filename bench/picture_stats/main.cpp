@@ -1,7 +1,7 @@
 // veldot_picture_stats: what a stereogram shows to one eye and how faithfully it carries its
 // depth, measured against its depth map.
 //
-//   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
+//   veldot_picture_stats scenes DIR                       the viewer scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
 //   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
 //                                   every renderer, K = 1 and the default factor or the one given
@@ -40,6 +40,7 @@
 #include "test_scenes.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "viewer_scenes.h"
 #include "viewer_table.h"
 #include "window_shaping.h"
 
@@ -343,7 +344,7 @@ int viewer(const std::vector<std::string>& args) {
 
 int scenes(const std::vector<std::string>& args) {
   if (args.size() < 3) throw std::invalid_argument("scenes DIR");
-  for (const TestScene& scene : testScenes()) {
+  for (const ViewerScene& scene : viewerScenes()) {
     image::writePng(args[2] + "/" + scene.name + ".png", host::eightBitPicture(scene.depth));
   }
   return 0;

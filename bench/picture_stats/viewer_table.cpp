@@ -155,9 +155,9 @@ std::string describe(const host::StereogramPlan& plan) {
 void save(const ViewerRequest& request, const std::string& scene, const std::string& picture,
           const host::Picture& pixels) {
   if (!request.saveDirectory) return;
-  std::string file = scene + "-" + picture;
-  for (char& c : file) {
-    if (c == ' ' || c == ',' || c == '=' || c == '`') c = '_';
+  std::string file = scene + "-";
+  for (const char c : picture) {
+    if (c != '`') file += c == ' ' || c == ',' || c == '=' ? '_' : c;
   }
   image::writePng(*request.saveDirectory + "/" + file + ".png", pixels);
 }
