@@ -137,7 +137,7 @@ Figures measureAll(const host::Picture& picture, const MadeWith& made, RampAxis 
   f[kVisible] = decoding.visibleFaithful;
   f[kEchoes] = decoding.echoes;
   if (ramp != RampAxis::kNone) {
-    const RampSmoothness smooth = measureRampSmoothness(decoded, made, ramp);
+    const RampSmoothness smooth = measureRampSmoothness(picture, made, ramp);
     f[kRampRms] = smooth.rmsPixels, f[kRampStep] = smooth.largestStep;
   }
   return f;
