@@ -35,9 +35,10 @@ void addRendererFlags(CLI::App* command, std::optional<std::string>& renderer,
   addText(command, "--renderer", renderer,
           "doit (direct shift), doit2 (chained pairs) or rdsgen (methods); default doit2, or "
           "rdsgen when --method or --depth-divisor is given",
-          "NAME");
+          "doit|doit2|rdsgen");
   addText(command, "--method", method,
-          "rdsgen: 1 scaled shift, 2 symmetric pairs, 3 hidden-surface removal; default 3");
+          "rdsgen: 1 scaled shift, 2 symmetric pairs, 3 hidden-surface removal; default 3",
+          "1|2|3");
   addText(command, "--depth-divisor", depthDivisor,
           "rdsgen: flattens the depth (1 is deepest); default 3, with method 1 5");
 }
