@@ -23,15 +23,12 @@ double lumaAt(const std::vector<double>& luma, int width, int y, double x) {
   return row[left] * (1 - t) + row[left + 1] * t;
 }
 
-// The mean difference of the pairs of separation s over one line of depth pixels, (x, y) each.
-double lineCost(const std::vector<double>& luma, int width, const MadeWith& made, RampAxis axis,
-                int line, double s) {
+// The mean difference of the pairs of separation s over row y's depth pixels.
+double rowCost(const std::vector<double>& luma, int width, const MadeWith& made, int y, double s) {
   double sum = 0;
   long long pairs = 0;
-  const int count = axis == RampAxis::kDown ? made.depthWidth : made.depthHeight;
-  for (int i = 0; i < count; ++i) {
-    const int x = made.stripWidth + (axis == RampAxis::kDown ? i : line);
-    const int y = axis == RampAxis::kDown ? line : i;
+  for (int depthX = 0; depthX < made.depthWidth; ++depthX) {
+    const int x = made.stripWidth + depthX;
     const double left = x - (made.pairCentred ? s / 2 : s);
     const double a = lumaAt(luma, width, y, left), b = lumaAt(luma, width, y, left + s);
     if (a < 0 || b < 0) continue;
@@ -52,13 +49,12 @@ RampSmoothness measureRampSmoothness(const host::Picture& picture, const MadeWit
   const auto [low, high] = std::minmax_element(made.separations.begin(), made.separations.end());
   const int first = static_cast<int>(std::floor((std::max(1.0f, *low - 2)) * kStepsPerPixel));
   const int last = static_cast<int>(std::ceil((*high + 2) * kStepsPerPixel));
-  const int lines = axis == RampAxis::kDown ? made.depthHeight : made.depthWidth;
   std::vector<double> position, found;
   std::vector<double> costs(static_cast<std::size_t>(last - first + 1));
-  for (int line = 0; line < lines; ++line) {
+  for (int y = 0; y < made.depthHeight; ++y) {
     for (int step = first; step <= last; ++step) {
-      costs[step - first] = lineCost(luma, picture.width, made, axis, line,
-                                     static_cast<double>(step) / kStepsPerPixel);
+      costs[step - first] =
+          rowCost(luma, picture.width, made, y, static_cast<double>(step) / kStepsPerPixel);
     }
     const auto best = std::min_element(costs.begin(), costs.end());
     if (*best >= 1e300) continue;
@@ -70,7 +66,7 @@ RampSmoothness measureRampSmoothness(const host::Picture& picture, const MadeWit
       const double curve = before - 2 * *best + after;
       if (curve > 0) offset = std::clamp(0.5 * (before - after) / curve, -0.5, 0.5);
     }
-    position.push_back(line);
+    position.push_back(y);
     found.push_back((first + static_cast<double>(at) + offset) / kStepsPerPixel);
   }
   const double n = static_cast<double>(found.size());

@@ -119,8 +119,8 @@ std::vector<ViewerScene> viewerScenes() {
   scenes.push_back({"bars", bars(), RampAxis::kNone});
   scenes.push_back({"boxes", boxes(), RampAxis::kNone});
   scenes.push_back({"ramp-up", ramp(false, false), RampAxis::kDown});
-  scenes.push_back({"ramp-right", ramp(true, true), RampAxis::kAcross});
-  scenes.push_back({"ramp-left", ramp(true, false), RampAxis::kAcross});
+  scenes.push_back({"ramp-right", ramp(true, true), RampAxis::kNone});
+  scenes.push_back({"ramp-left", ramp(true, false), RampAxis::kNone});
   const std::pair<const char*, const char*> fonts[] = {{"sans", "DejaVuSans-Bold.ttf"},
                                                        {"serif", "DejaVuSerif-Bold.ttf"},
                                                        {"mono", "DejaVuSansMono-Bold.ttf"}};

@@ -14,7 +14,7 @@ namespace veldot::bench {
 struct ViewerScene {
   std::string name;
   host::Image depth;
-  RampAxis ramp = RampAxis::kNone;  // the way a ramp's nearness changes, for its smoothness
+  RampAxis ramp = RampAxis::kNone;  // kDown: a ramp down the rows, measured for smoothness
 };
 
 // Every scene, in table order. Text scenes need the DejaVu fonts (fonts-dejavu-core); throws
