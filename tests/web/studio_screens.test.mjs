@@ -72,7 +72,8 @@ describe('the studio on every screen', () => {
         assert.ok(layout.depth >= 640, `the map shown ${layout.depth} px wide`);
       }
       if (screenshots && shot) {
-        await page.screenshot({ path: path.join(screenshots, shot), fullPage: true });
+        // The phone as it first shows, the desktop whole.
+        await page.screenshot({ path: path.join(screenshots, shot), fullPage: !touch });
       }
       await context.close();
     });
