@@ -13,6 +13,7 @@ import {
   nearness,
   pgmBytes,
   pngBytes,
+  readRgb,
   rgbOf,
   scratchDir,
   site,
@@ -163,6 +164,29 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     const rendered = veldot.render(veldot.demo(), { levels: '9' });
     const native = nativeRender(['demo', '--levels', '9'], dir);
     assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null);
+  });
+
+  test('the command line takes names a shell or the command would misread', () => {
+    fs.copyFileSync(path.join(dir, 'grey8.png'), path.join(dir, '-x.png'));
+    fs.copyFileSync(path.join(dir, 'tile.png'), path.join(dir, "it's a tile.png"));
+    const line = veldot.commandLine(
+      { stripWidth: '30' },
+      { depthName: '-x.png', patternName: "it's a tile.png", output: 'named.png' },
+    );
+    assert.equal(
+      line,
+      "veldot render ./-x.png -o named.png --strip-width 30 --pattern 'it'\\''s a tile.png'",
+    );
+    const env = { ...process.env, PATH: `${path.dirname(cli)}:${process.env.PATH}` };
+    execFileSync('sh', ['-c', line], { cwd: dir, env });
+    const direct = nativeRender(
+      ['render', 'grey8.png', '--strip-width', '30', '--pattern', 'tile.png'],
+      dir,
+    );
+    assert.equal(
+      firstDifference(readRgb(fs.readFileSync(path.join(dir, 'named.png'))), direct),
+      null,
+    );
   });
 
   test("options outside the limits are the command's one-line usage errors", () => {
