@@ -297,19 +297,15 @@ describe('the studio in Chromium', () => {
   });
 
   test('a large map shows the work under way until its stereogram is in', async () => {
+    // Large enough to take a while however many threads render it.
     const big = path.join(dir, 'big-map.png');
-    fs.writeFileSync(
-      big,
-      pngBytes(3000, 2000, { bitDepth: 8, colorType: 0 }, (x, y, c) =>
-        c === 3 ? 255 : Math.round(nearness(x, y, 3000, 2000) * 255),
-      ),
-    );
+    fs.writeFileSync(big, await flatPng(6000, 4000));
     const before = await rendersSoFar(page);
     await page.setInputFiles('#depth-file', big);
     await page.waitForSelector('#stereogram-frame[aria-busy="true"]');
     await shownStereogram(page, before, { pixels: false });
     assert.equal(await page.getAttribute('#stereogram-frame', 'aria-busy'), null);
-    assert.match(await page.textContent('#status'), /^3\d{3} × 20\d\d, rendered in/);
+    assert.match(await page.textContent('#status'), /^6\d{3} × 40\d\d, rendered in/);
 
     // Replacing it is one undo away from coming back.
     await page.click('#demo');
@@ -323,6 +319,7 @@ describe('the studio in Chromium', () => {
   });
 
   test('a reload keeps the painted map and the options', async () => {
+    await page.click('#blank');
     await page.fill('#make [data-option="stripWidth"]', '64');
     const box = await page.locator('#depth').boundingBox();
     const before = await rendersSoFar(page);
@@ -406,5 +403,30 @@ describe('the studio in Chromium', () => {
       firstDifference(asPicture(shown), readRgb(fs.readFileSync(path.join(dir, 'stereogram.png')))),
       null,
     );
+  });
+
+  test("a built-in tile's download makes the command line's picture", async () => {
+    await page.click('#blank'); // a flat map: the tile shows as it is
+    let before = await rendersSoFar(page);
+    await page.selectOption('#pattern-builtin', 'pebbles.png');
+    const shown = await shownStereogram(page, before);
+    const line = await page.textContent('#command');
+    assert.match(line, /--pattern pebbles\.png$/);
+    const [tileDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#pattern-download'),
+    ]);
+    assert.equal(tileDownload.suggestedFilename(), 'pebbles.png');
+    await tileDownload.saveAs(path.join(dir, 'pebbles.png'));
+    const [depthDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-depth'),
+    ]);
+    await depthDownload.saveAs(path.join(dir, 'depth.png'));
+    assert.equal(firstDifference(asPicture(shown), runCommandLine(line)), null);
+    before = await rendersSoFar(page);
+    await page.click('#pattern-clear');
+    await shownStereogram(page, before, { pixels: false });
+    assert.doesNotMatch(await page.textContent('#command'), /--pattern/);
   });
 });

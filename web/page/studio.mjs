@@ -4,6 +4,7 @@
 import { DepthPainter } from './depth_painter.mjs';
 import { DepthView } from './depth_view.mjs';
 import { meshOfModel, modelView } from './models.mjs';
+import { builtInTile, builtInTileNames } from './pattern_tiles.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
 import { RenderPool } from './render_pool.mjs';
@@ -296,9 +297,18 @@ function workChanged() {
   storeTimer = setTimeout(storeNow, 800);
 }
 
+// Maps above this many pixels are not kept in the browser: each pause in painting would write
+// hundreds of megabytes again. The leave-page prompt guards them instead.
+const kMostStoredPixels = 4096 * 4096;
+
 async function storeNow() {
   if (!state.painter) return;
   const pendingTimer = storeTimer;
+  if (state.painter.width * state.painter.height > kMostStoredPixels) {
+    $('#depth-status').textContent =
+      'Too large to keep in the browser across a reload: download the depth PNG to keep it.';
+    return;
+  }
   const work = {
     picture: state.painter.picture,
     edited: state.painter.edited,
@@ -324,6 +334,7 @@ async function restoreWork() {
     setOptions($('#make'), work.options || {});
     state.pattern = work.pattern || null;
     $('#pattern-clear').hidden = !state.pattern;
+    $('#pattern-download').hidden = !state.pattern?.builtIn;
     $('#pattern-loaded').textContent = state.pattern ? `Pattern: ${state.pattern.name}` : '';
     useDepth(work.picture, work.depthName, work.edited);
     return true;
@@ -400,13 +411,21 @@ async function drawModel() {
 
 async function openPattern(file) {
   try {
-    state.pattern = { name: file.name, picture: await decodeFile(file) };
-    $('#pattern-clear').hidden = false;
-    $('#pattern-loaded').textContent = `Pattern: ${file.name}`;
-    requestRender();
+    usePattern({ name: file.name, picture: await decodeFile(file) });
   } catch (error) {
     showError(error);
   }
+}
+
+// pattern ({name, picture}) as the key strip's tile, or null for dots.
+function usePattern(pattern) {
+  state.pattern = pattern;
+  $('#pattern-clear').hidden = !pattern;
+  // A file the user has; a built-in tile is to be downloaded for the command line to find it.
+  $('#pattern-download').hidden = !pattern?.builtIn;
+  $('#pattern-loaded').textContent = pattern ? `Pattern: ${pattern.name}` : '';
+  if (!pattern?.builtIn) $('#pattern-builtin').value = '';
+  requestRender();
 }
 
 async function openStereogram(file) {
@@ -665,11 +684,15 @@ function setUpFiles() {
     if ($('#reveal').hidden) openDepth(file);
     else openStereogram(file);
   });
-  $('#pattern-clear').addEventListener('click', () => {
-    state.pattern = null;
-    $('#pattern-clear').hidden = true;
-    $('#pattern-loaded').textContent = '';
-    requestRender();
+  $('#pattern-clear').addEventListener('click', () => usePattern(null));
+  for (const name of builtInTileNames) $('#pattern-builtin').append(new Option(name, name));
+  $('#pattern-builtin').addEventListener('change', (event) => {
+    const name = event.target.value;
+    usePattern(name ? { name, picture: builtInTile(name), builtIn: true } : null);
+  });
+  // The tile as a file, for the command line's --pattern.
+  $('#pattern-download').addEventListener('click', () => {
+    if (state.pattern) download('encodeDepth', state.pattern.picture, state.pattern.name);
   });
   $('#download-stereogram').addEventListener('click', () => {
     if (state.stereogram) download('encodeStereogram', state.stereogram, 'stereogram.png');
