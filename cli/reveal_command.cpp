@@ -57,6 +57,7 @@ Command addRevealCommand(CLI::App& app) {
           "the oversampling it was made with; default: the render default", "K");
   addText(command, "--view", options.view, "the view it was made for; default wall", "wall|cross");
   addMaxPixels(command, options.maxPixels);
+  addMaxMemory(command);
   return Command{command, [flags] { reveal(*flags); }};
 }
 

@@ -3,6 +3,8 @@
 // none of the locals it changes after a jump, so a jump skips no destructor.
 #include "jpeg_reader.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 
@@ -17,16 +19,29 @@ namespace veldot::image {
 
 namespace {
 
-// libjpeg's decoding memory beyond which a picture is refused (progressive pictures are held
-// whole as coefficients, two bytes a sample).
-constexpr long kMaxLibraryMemory = 512L << 20;
+// The most scans a progressive file may have: every scan is a pass over all the picture's
+// coefficients, so a small file of thousands of them takes minutes. Encoders write about ten
+// (libjpeg's default script), a few dozen at the most; libjpeg-turbo advises a limit for files
+// that cannot be trusted.
+constexpr int kMaxScans = 100;
 
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
   int code;
+  bool tooManyScans;
 };
+
+// Called by libjpeg as it goes: ends the decoding (through the armed jump) at the scan beyond
+// kMaxScans.
+void watchScans(j_common_ptr info) {
+  auto* jpeg = reinterpret_cast<j_decompress_ptr>(info);
+  if (jpeg->input_scan_number <= kMaxScans) return;
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  errors->tooManyScans = true;
+  std::longjmp(errors->jump, 1);
+}
 
 [[noreturn]] void jumpOut(j_common_ptr info) {
   auto* errors = reinterpret_cast<ErrorManager*>(info->err);
@@ -82,13 +97,15 @@ bool readScanlines(jpeg_decompress_struct* jpeg, ErrorManager* errors, uint8_t* 
 struct Decompressor {
   ErrorManager errors{};
   jpeg_decompress_struct jpeg{};
+  jpeg_progress_mgr progress{};
 
   Decompressor() {
     jpeg.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = jumpOut;
     errors.base.emit_message = onMessage;
     jpeg_create_decompress(&jpeg);
-    jpeg.mem->max_memory_to_use = kMaxLibraryMemory;
+    progress.progress_monitor = watchScans;
+    jpeg.progress = &progress;
   }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
@@ -112,6 +129,15 @@ class JpegRows final : public PictureDecoder {
     // allocated. Arithmetic coding has no such floor.
     const uint64_t blocks = (uint64_t{jpeg_.image_width} + 7) / 8 * ((jpeg_.image_height + 7) / 8);
     if (!jpeg_.arith_code && blocks > 8 * static_cast<uint64_t>(bytes_.size())) failTruncated();
+    // A progressive picture is held whole as coefficients, two bytes a sample (components with
+    // fewer samples take fewer: this is the most), before its first row comes out.
+    if (jpeg_has_multiple_scans(&jpeg_)) {
+      const uint64_t samples = blocks * 64 * static_cast<uint64_t>(jpeg_.num_components);
+      checkMemoryBudget(name_, "decoding the progressive picture", bytes_.size() + 2 * samples);
+    }
+    // libjpeg's own count of what it holds stops it too, should the estimate fall short.
+    const uint64_t left = memoryBudget() - std::min<uint64_t>(memoryBudget(), bytes_.size());
+    jpeg_.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(left, LONG_MAX));
     if (!startDecoding(&jpeg_, &errors_)) fail();
     if (jpeg_.output_components != 1 && jpeg_.output_components != 3) {
       failInputOutput(name_ + ": unsupported JPEG layout");
@@ -131,10 +157,15 @@ class JpegRows final : public PictureDecoder {
     failInputOutput(name_ + ": truncated JPEG: the file ends before the picture does");
   }
   [[noreturn]] void fail() const {
+    if (errors_.tooManyScans) {
+      failInputOutput(name_ + ": the JPEG has more than " + std::to_string(kMaxScans) +
+                      " scans; veldot reads up to " + std::to_string(kMaxScans));
+    }
     if (errors_.code == JWRN_JPEG_EOF) failTruncated();
     if (errors_.code == JERR_NO_BACKING_STORE || errors_.code == JERR_OUT_OF_MEMORY) {
-      failInputOutput(name_ + ": the JPEG needs more than " +
-                      std::to_string(kMaxLibraryMemory >> 20) + " MiB to decode");
+      failInputOutput(name_ + ": decoding the JPEG takes more than --max-memory " +
+                      std::to_string(memoryBudget() >> 20) +
+                      " MiB; give a larger --max-memory to take it");
     }
     failInputOutput(name_ + ": corrupt JPEG (" + errors_.message + ")");
   }

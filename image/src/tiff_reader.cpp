@@ -130,7 +130,7 @@ class TiffFile {
     grey_ = grey;
     whiteIsZero_ = photometric == PHOTOMETRIC_MINISWHITE;
     separate_ = planar == PLANARCONFIG_SEPARATE;
-    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+    return PictureSize{static_cast<int>(width), static_cast<int>(height), decodeBytes()};
   }
 
   Image decode(const ReadOptions& options) {
@@ -166,6 +166,26 @@ class TiffFile {
   }
 
  private:
+  // What decode() holds: every sample, one block, the picture and, for floats, its colours as
+  // floats; from the header alone.
+  uint64_t decodeBytes() const {
+    const uint64_t pixels = uint64_t{width_} * height_;
+    const uint64_t pixelBytes = sampleBytes_ * (separate_ ? 1 : samples_);
+    uint64_t block = 0;
+    if (TIFFIsTiled(tiff_) != 0) {
+      uint32_t tileWidth = 0, tileHeight = 0;
+      TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tileWidth);
+      TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &tileHeight);
+      block = uint64_t{tileWidth} * tileHeight * pixelBytes;
+    } else {
+      uint32_t rowsPerStrip = height_;
+      TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+      block = uint64_t{width_} * std::clamp<uint32_t>(rowsPerStrip, 1, height_) * pixelBytes;
+    }
+    const uint64_t floats = floats_ ? pixels * colours_ * sizeof(float) : 0;
+    return pixels * samples_ * sampleBytes_ + block + pixels * sizeof(Rgba16) + floats;
+  }
+
   // Whether the sample after the colours is alpha, associated or not.
   bool hasAlpha(int colours) const {
     uint16_t count = 0;

@@ -6,13 +6,23 @@
 namespace veldot::image {
 
 std::vector<uint8_t> readRest(ByteSource& source) {
+  const uint64_t most = memoryBudget();
+  const char* const what = "holding the file whole";
   std::vector<uint8_t> bytes;
   if (const std::optional<uint64_t> left = source.remaining()) {
+    checkMemoryBudget(source.name(), what, *left);
     bytes.reserve(static_cast<std::size_t>(*left));
   }
   constexpr std::size_t kChunk = 1 << 16;
   for (;;) {
     const std::size_t used = bytes.size();
+    // One chunk past the budget tells a file that outgrows it; growth is kept to the budget, so
+    // the buffer's capacity never doubles past it.
+    if (used > most) checkMemoryBudget(source.name(), what, used);
+    if (used + kChunk > bytes.capacity()) {
+      bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(
+          std::max<uint64_t>(2 * bytes.capacity(), used + kChunk), most + kChunk)));
+    }
     bytes.resize(used + kChunk);
     const std::size_t got = source.read(bytes.data() + used, kChunk);
     bytes.resize(used + got);
@@ -24,6 +34,7 @@ WholeFileDecoder::WholeFileDecoder(std::unique_ptr<ByteSource> source,
                                    const WholeFileFormat& format)
     : name_(source->name()), bytes_(readRest(*source)), format_(format) {
   size_ = format_.header(bytes_, name_);
+  checkMemoryBudget(name_, "decoding the picture", bytes_.size() + size_.decodeBytes);
 }
 
 void WholeFileDecoder::read(Rgba16* rows, int count) {
