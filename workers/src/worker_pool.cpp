@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -200,6 +201,47 @@ void WorkerPool::release() {
   room_ = 0;
 }
 
+namespace {
+
+// The threads reaping workers that closeInBackground() let go, joined before the process ends:
+// every worker is reaped by the command itself, so none outlives it and their time is counted
+// in its own.
+class Reapers {
+ public:
+  ~Reapers() {
+    // A forked copy of the process that exits has none of these threads: it leaves them.
+    if (getpid() != owner_) {
+      new std::vector<std::thread>(std::move(threads_));
+      return;
+    }
+    joinAll();
+  }
+  void add(std::thread thread) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    threads_.push_back(std::move(thread));
+  }
+  void joinAll() {
+    std::vector<std::thread> threads;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      threads.swap(threads_);
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+  pid_t owner_ = getpid();
+};
+
+Reapers& reapers() {
+  static Reapers all;
+  return all;
+}
+
+}  // namespace
+
 void WorkerPool::closeInBackground() {
   release();
   std::vector<pid_t> pids;
@@ -209,12 +251,16 @@ void WorkerPool::closeInBackground() {
   try {
     // Its own copy of the pids: the thread may outlive the pool. A worker's status tells nothing
     // once every job it was handed has been reported.
-    std::thread([pids] {
+    reapers().add(std::thread([pids] {
       for (pid_t pid : pids) reap(pid);
-    }).detach();
+    }));
   } catch (const std::system_error&) {
     for (pid_t pid : pids) reap(pid);  // no thread: reaped here
   }
+}
+
+void waitForReleasedWorkers() {
+  reapers().joinAll();
 }
 
 void WorkerPool::close() {
