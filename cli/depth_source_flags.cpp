@@ -219,7 +219,14 @@ depth::DepthMap depthFromSource(const std::optional<std::string>& path,
 }
 
 std::vector<uint8_t> modelBytes(const std::string& path) {
-  // One byte past the limit tells the library the file is too large.
+  // A regular file's size is known before it is read; a stream's as it arrives, where one byte
+  // past the limit tells the library the file is too large.
+  struct stat status {};
+  if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_size) > depth::kMaxModelBytes) {
+    failInput(path + ": the file is larger than " + std::to_string(depth::kMaxModelBytes >> 20) +
+              " MiB, too large a model to read");
+  }
   return readBytes(path, depth::kMaxModelBytes + 1);
 }
 

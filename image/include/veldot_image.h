@@ -223,6 +223,9 @@ class AnimationFile {
   virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.
   virtual void commit() = 0;
+  // What encode() holds beside the frame, a pixel of the frame, for the memory budget; formats
+  // that do not say are taken to hold as much as the hungriest here (lossless WebP).
+  virtual uint64_t encodingBytesPerPixel() const { return 32; }
   // True when some frame added was not exact.
   bool approximated() const { return approximated_; }
 
