@@ -61,8 +61,10 @@ void addMaxMemory(CLI::App* command) {
           [](std::string& text) -> std::string {
             try {
               image::parseMemorySize(text);
-            } catch (const host::Error& error) {
-              return error.what();
+            } catch (const host::Error&) {
+              return "expected a size of 16M or more, in bytes or with K, M, G or T (powers of "
+                     "1024), e.g. 512M or 4G, got '" +
+                     text + "'";
             }
             return {};
           },

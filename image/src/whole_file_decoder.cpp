@@ -8,21 +8,21 @@ namespace veldot::image {
 std::vector<uint8_t> readRest(ByteSource& source) {
   const uint64_t most = memoryBudget();
   const char* const what = "holding the file whole";
+  constexpr std::size_t kChunk = 1 << 16;
   std::vector<uint8_t> bytes;
   if (const std::optional<uint64_t> left = source.remaining()) {
     checkMemoryBudget(source.name(), what, *left);
     bytes.reserve(static_cast<std::size_t>(*left));
+  } else {
+    // A stream's length is known only at its end. Its room is reserved once, the budget and a
+    // chunk: address space alone until bytes arrive, where growing by copies would hold the old
+    // buffer and the new together, half as much again as the budget.
+    bytes.reserve(static_cast<std::size_t>(most) + kChunk);
   }
-  constexpr std::size_t kChunk = 1 << 16;
   for (;;) {
     const std::size_t used = bytes.size();
-    // One chunk past the budget tells a file that outgrows it; growth is kept to the budget, so
-    // the buffer's capacity never doubles past it.
+    // One chunk past the budget tells a file that outgrows it.
     if (used > most) checkMemoryBudget(source.name(), what, used);
-    if (used + kChunk > bytes.capacity()) {
-      bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(
-          std::max<uint64_t>(2 * bytes.capacity(), used + kChunk), most + kChunk)));
-    }
     bytes.resize(used + kChunk);
     const std::size_t got = source.read(bytes.data() + used, kChunk);
     bytes.resize(used + got);
