@@ -152,7 +152,14 @@ class TiffFile {
       for (std::size_t i = 0; i < values.size(); ++i) {
         std::memcpy(&values[i], &raw_[(i / colours * samples + i % colours) * 4], 4);
       }
-      floatSamplesToImage(values, colours, options.depthRange, image);
+      // MinIsWhite: the smaller a sample, the brighter, so the nearer. Negated, the samples read
+      // as MinIsBlack ones do; a range given is in the file's own values, so it is negated too.
+      std::optional<DepthRange> range = options.depthRange;
+      if (whiteIsZero_) {
+        for (float& value : values) value = -value;
+        if (range) *range = DepthRange{-range->near, -range->far};
+      }
+      floatSamplesToImage(values, colours, range, image);
     } else {
       const bool whiteIsZero = whiteIsZero_;
       for (std::size_t i = 0; i < image.pixels.size(); ++i) {
