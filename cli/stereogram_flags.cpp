@@ -75,6 +75,8 @@ host::Image readPictureWithin(const std::string& path,
                               const std::optional<std::string>& maxPixels) {
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(path);
   host::checkPictureSize(path, rows->width(), rows->height(), maxPixels);
+  image::checkMemoryBudget(path, "holding the picture whole",
+                           sizeof(host::Rgba16) * uint64_t(rows->width()) * rows->height());
   return host::wholeImage(*rows);
 }
 

@@ -71,15 +71,30 @@ bool startDecoding(jpeg_decompress_struct* jpeg, ErrorManager* errors) {
   return true;
 }
 
-// count scanlines of components samples each, widened into rows.
+// Whether the scan's data ended before the rows left need it. libjpeg's arithmetic decoder reads
+// zeros past the data's end without a warning, so a file cut short and ended with EOI would
+// decode as whole, with garbage below the cut. A whole scan's decoder meets its end marker only
+// within the last rows: ahead of the output by an iMCU row, and two more for the upsampler.
+bool endedEarly(jpeg_decompress_struct* jpeg) {
+  const auto ahead = static_cast<JDIMENSION>(3 * DCTSIZE * jpeg->max_v_samp_factor);
+  return jpeg->arith_code && !jpeg_has_multiple_scans(jpeg) && jpeg->unread_marker == JPEG_EOI &&
+         jpeg->output_height - jpeg->output_scanline > ahead;
+}
+
+// count scanlines of components samples each, widened into rows; false with cutShort set when
+// the data ends early (see endedEarly).
 bool readScanlines(jpeg_decompress_struct* jpeg, ErrorManager* errors, uint8_t* scanline,
-                   Rgba16* rows, int count) {
+                   Rgba16* rows, int count, bool& cutShort) {
   if (setjmp(errors->jump)) return false;
   const int width = static_cast<int>(jpeg->output_width);
   const bool grey = jpeg->output_components == 1;
   for (int y = 0; y < count; ++y) {
     JSAMPROW row = scanline;
     jpeg_read_scanlines(jpeg, &row, 1);  // a source in memory never suspends
+    if (endedEarly(jpeg)) {
+      cutShort = true;
+      return false;
+    }
     Rgba16* out = rows + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       const uint8_t* in = scanline + (grey ? x : 3 * x);
@@ -149,7 +164,11 @@ class JpegRows final : public PictureDecoder {
   int width() const override { return static_cast<int>(jpeg_.output_width); }
   int height() const override { return static_cast<int>(jpeg_.output_height); }
   void read(Rgba16* rows, int count) override {
-    if (!readScanlines(&jpeg_, &errors_, scanline_.data(), rows, count)) fail();
+    bool endedEarly = false;
+    if (!readScanlines(&jpeg_, &errors_, scanline_.data(), rows, count, endedEarly)) {
+      if (endedEarly) failTruncated();
+      fail();
+    }
   }
 
  private:
