@@ -126,6 +126,8 @@ class FrameDirectory final : public AnimationFile {
         if (!target) failInputOutput("cannot write " + path_ + "/: " + std::strerror(errno));
         path_ = target.get();
       }
+    } else if (::lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      failInputOutput("cannot write " + path_ + "/: it is a symbolic link to nothing");
     }
     temporary_ = temporaryName(path_);
     {

@@ -241,6 +241,12 @@ TEST_F(HostileInputs, AFrameDirectoryKeepsWhatItReplacesAndFitsLongNames) {
   ASSERT_EQ(veldot({"animate", "depth.png", "-o", "link/"}).exitCode, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
   EXPECT_TRUE(std::filesystem::exists(path("target/frame00000.png")));
+  // A link that leads nowhere is refused before any frame, not after every one.
+  std::filesystem::create_directory_symlink("nowhere", path("dangling"));
+  const fixture::RunResult dangling = veldot({"animate", "depth.png", "-o", "dangling/"});
+  EXPECT_EQ(dangling.exitCode, 1);
+  EXPECT_NE(dangling.err.find("dangling/: it is a symbolic link to nothing"), std::string::npos)
+      << dangling.err;
   // A name as long as a name may be still has room beside it for the frames in progress.
   const std::string longest(250, 'd');
   const fixture::RunResult run = veldot({"animate", "depth.png", "-o", longest + "/"});
