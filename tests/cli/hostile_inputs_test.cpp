@@ -125,6 +125,28 @@ TEST_F(HostileInputs, AnimateReadsAStillFromStandardInputOnce) {
   EXPECT_EQ(readBytes("out.gif"), readBytes("file.gif"));
 }
 
+TEST_F(HostileInputs, AnimateRendersWithFewerWorkersWhereTheBudgetHoldsFewer) {
+  // A worker holds some 24 MB for a 1000 x 1000 frame as a GIF, the command 19 MB beside: 48M
+  // holds one worker and not two, 16M not even one.
+  writeBytes("depth.png", veldot::image::encodePng(veldot::host::Picture(1000, 1000, 0x404040)));
+  const std::vector<std::string> frames = {"animate", "depth.png", "depth.png", "-o"};
+  auto args = [&](const std::string& out, const std::vector<std::string>& more) {
+    std::vector<std::string> all = frames;
+    all.push_back(out);
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  ASSERT_EQ(veldot(args("one.gif", {"-j", "1"})).exitCode, 0);
+  const fixture::RunResult fitted = veldot(args("fitted.gif", {"-j", "4", "--max-memory", "48M"}));
+  EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
+  EXPECT_EQ(readBytes("fitted.gif"), readBytes("one.gif"));
+  const fixture::RunResult none = veldot(args("none.gif", {"--max-memory", "16M"}));
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("depth.png: rendering the animation takes"), std::string::npos)
+      << none.err;
+  EXPECT_FALSE(std::filesystem::exists(path("none.gif")));
+}
+
 TEST_F(HostileInputs, PicturesAreReadAsPicturesWhateverTheirName) {
   const std::vector<uint8_t> depth = veldot::image::encodePng(scene::raisedSquare());
   writeBytes("depth.png", depth);
