@@ -70,6 +70,7 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const host::Image first = frames.read(range.first);
   const host::StereogramPlan plan = host::planStereogram(
       options, first.width, first.height, std::move(pattern), frames.name(range.first));
+  explainWhenAsked(stereogram, plan);
   const int count = range.end - range.first;
   const bool progress = ::isatty(STDERR_FILENO) == 1;
 
@@ -102,8 +103,10 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     const host::Image depth = index == range.first ? first : frames.read(index);
     checkSameSize(depth, first, frames.name(index), frames.name(range.first));
     host::StereogramPlan framePlan = plan;
-    // Seeded by the frame's own number, so any range renders the frames the whole would.
-    if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
+    // Seeded by the frame's own number (after --seed's), so any range renders the frames the
+    // whole would.
+    if (flags.freshDots)
+      framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
     const image::EncodedFrame encoded = animation.encode(host::renderStereogram(framePlan, depth));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {

@@ -46,6 +46,7 @@ void demo(const DemoFlags& flags) {
   host::checkStereogramOptions(options);
   OutputFlags output = flags.output;
   if (output.path.empty()) output.path = "stereogram.png";
+  output.options.resolution = host::resolutionOption(options);
   const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot demo");
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
@@ -55,6 +56,7 @@ void demo(const DemoFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
+  explainWhenAsked(flags.stereogram, plan);
   workers::renderStereogram(plan, depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -73,6 +73,10 @@ class OpenedPicture : public host::DepthRows {
   // The notes that lie before the first row's data, in file order (so a stream's are known as
   // soon as it is opened); none for formats without.
   virtual std::vector<PictureNote> notes() const { return {}; }
+  // The resolution the file records, in dots per inch (a PNG's pHYs in metres, a JPEG's JFIF
+  // density per inch or centimetre, a TIFF's resolution tags); nothing when it records none or
+  // only an aspect.
+  virtual std::optional<double> resolution() const { return std::nullopt; }
 };
 
 // The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
@@ -96,6 +100,9 @@ struct WriteOptions {
   // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
   // reveal knows its left strip for a key strip of veldot's.
   bool stereogramNote = false;
+  // The picture's resolution in dots per inch, recorded where the format has room for it (PNG
+  // pHYs, JPEG JFIF density), so that a print comes out at the size it was made for.
+  std::optional<double> resolution;
 };
 
 // Whether notes hold the stereogram note (see WriteOptions::stereogramNote).
@@ -119,6 +126,9 @@ class PictureFile : public host::PictureRows {
   virtual OutputFormat format() const = 0;
   // Finishes the file and puts it in place.
   virtual void commit() = 0;
+  // Records dotsPerInch in the file where its format has room for it (see
+  // WriteOptions::resolution); before begin().
+  virtual void recordResolution(double /*dotsPerInch*/) {}
 };
 
 // The file for a picture at path, in pictureFormatFor(path, options), checked before any work
@@ -152,6 +162,8 @@ class PngFile final : public host::PictureRows {
   void write(const uint32_t* rows, int count) override;
   // Encodes what was written and puts it in place atomically.
   void commit();
+  // The file carries a pHYs chunk of dotsPerInch, in pixels per metre as PNG keeps it.
+  void recordResolution(double dotsPerInch);
 
  private:
   struct Parts;

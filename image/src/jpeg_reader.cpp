@@ -161,6 +161,11 @@ class JpegRows final : public PictureDecoder {
   }
 
   const std::string& name() const override { return name_; }
+  std::optional<double> resolution() const override {
+    // JFIF's density unit: 1 per inch, 2 per centimetre, 0 an aspect only.
+    if (jpeg_.X_density == 0 || (jpeg_.density_unit != 1 && jpeg_.density_unit != 2)) return {};
+    return jpeg_.density_unit == 1 ? jpeg_.X_density : jpeg_.X_density * 2.54;
+  }
   int width() const override { return static_cast<int>(jpeg_.output_width); }
   int height() const override { return static_cast<int>(jpeg_.output_height); }
   void read(Rgba16* rows, int count) override {

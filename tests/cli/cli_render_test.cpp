@@ -330,3 +330,24 @@ TEST_F(VeldotRender, RevealKnowsItsOwnStereogramFromAPipeAsFromAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VeldotRender, APrintSizedPictureCarriesItsResolutionAndExplainsItsPlan) {
+  // A5 at 150 dpi: the sheet turned to hold the wide demo, 2-pixel dots (0.34 mm).
+  const fixture::RunResult run =
+      veldot({"demo", "--dpi", "150", "--print-size", "A5", "--explain", "-o", "a5.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("at 150 dpi"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("dots 2 x 2 px"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("far plane repeats at 188 px"), std::string::npos) << run.err;
+  const auto opened = veldot::image::openPicture(path("a5.png"));
+  ASSERT_TRUE(opened->resolution());
+  // pHYs holds whole pixels a metre: within 0.0127 dpi.
+  EXPECT_NEAR(*opened->resolution(), 150, 0.013);
+  EXPECT_LE(opened->width(), 1240);  // 210 mm at 150 dpi
+  EXPECT_GE(opened->width(), 1237);
+  EXPECT_LE(opened->height(), 874);  // 148 mm
+}
+
+}  // namespace
