@@ -16,8 +16,9 @@ std::vector<uint8_t> readRest(ByteSource& source) {
   } else {
     // A stream's length is known only at its end. Its room is reserved once, the budget and a
     // chunk: address space alone until bytes arrive, where growing by copies would hold the old
-    // buffer and the new together, half as much again as the budget.
-    bytes.reserve(static_cast<std::size_t>(most) + kChunk);
+    // buffer and the new together, half as much again as the budget. Up to 4 GiB: a larger
+    // budget, given by hand, may be more address space than the machine grants at once.
+    bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(most, uint64_t{4} << 30)) + kChunk);
   }
   for (;;) {
     const std::size_t used = bytes.size();
