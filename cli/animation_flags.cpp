@@ -98,6 +98,9 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   auto slotOf = [&](int index) {
     return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
   };
+  host::StereogramPlan firstPlan = plan;
+  if (flags.freshDots) firstPlan.dotSeed = plan.dotSeed.value_or(0) + range.first;
+  animation.describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
   animation.begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     const host::Image depth = index == range.first ? first : frames.read(index);
@@ -107,7 +110,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     // whole would.
     if (flags.freshDots)
       framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation.encode(host::renderStereogram(framePlan, depth));
+    const image::EncodedFrame encoded = animation.encode(host::renderStereogram(framePlan, depth),
+                                                          host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,

@@ -57,6 +57,7 @@ void demo(const DemoFlags& flags) {
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
   explainWhenAsked(flags.stereogram, plan);
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -53,6 +53,7 @@ void render(const RenderFlags& flags) {
       host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
                            flags.depthPath ? *flags.depthPath : "the text");
   explainWhenAsked(flags.stereogram, plan);
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, *depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -432,6 +432,8 @@ struct RevealOptions {
   std::optional<std::string> oversample;
   std::optional<std::string> view;
   std::optional<std::string> maxPixels;
+  // The picture has guide dots above it (--guide-dots): their band is cut off the depth.
+  bool guideDots = false;
   // The picture says veldot rendered it (a host reads that from its file: see the image
   // codecs' stereogram note), so its left strip is a key strip.
   bool madeByVeldot = false;
@@ -445,6 +447,53 @@ bool revealsAsVeldots(const RevealOptions& options);
 
 // Throws a usage Error for the first option whose text alone is wrong.
 void checkRevealOptions(const RevealOptions& options);
+
+// The version of the stereogram note that this pipeline writes and reads.
+inline constexpr int kStereogramNoteVersion = 1;
+
+// How plan's stereogram was made, as one line of text for a picture file's metadata (a PNG text
+// chunk, a JPEG comment, an EXIF description): "veldot-stereogram 1", then space-separated
+// key=value fields: size=WxH (the finished picture), strip-width, levels, renderer, method and
+// depth-divisor (meaningful to rdsgen alone), oversample, view (wall, cross), invert, guide-dots
+// and pattern (yes, no), hidden-surface (on, off), margin (columns rendered beside the strip and
+// cut off), seed (a number, or none: the library's own dots) and, without a pattern, dots (the
+// key strip's colours, #rrggbb,...). Readers ignore keys they do not know, so later writers of
+// the same version may add some.
+std::string stereogramNote(const StereogramPlan& plan);
+
+// What a stereogram note says.
+struct StereogramNote {
+  int width = 0;  // the picture's size as it was written
+  int height = 0;
+  // The options that reveal it, madeByVeldot set; values within what checkRevealOptions takes.
+  RevealOptions reveal;
+  bool invert = false;  // --invert as given (reveal gives nearness either way)
+  bool pattern = false;
+  std::optional<std::string> dots;  // the colour list, without a pattern
+  std::optional<std::string> hiddenSurface;
+  std::optional<uint64_t> dotSeed;
+};
+
+// The note text holds: nothing when text is no stereogram note, is of another version, or has
+// a field missing or out of range.
+std::optional<StereogramNote> parseStereogramNote(const std::string& text);
+
+// The options to reveal a picture with, and what the host should tell the user about them.
+struct NotedRevealOptions {
+  RevealOptions options;
+  std::vector<std::string> notices;  // one line each, e.g. "--levels 9 overrides the note's 17"
+};
+
+// given completed from the first stereogram note among texts (the text notes of a picture of
+// width x height): each option given overrides the note's value, and a notice says so when
+// they differ; the note's method and divisor are dropped when given names another renderer than
+// rdsgen, its renderer when given names a method or divisor. A note of veldot's that cannot be
+// read is not used, with a notice, but marks the picture as veldot's; one that records another
+// size than the picture's (scaled or cut since, so its geometry no longer holds) is not used,
+// with a notice, and given is taken as it is.
+NotedRevealOptions revealOptionsWithNote(const RevealOptions& given,
+                                         const std::vector<std::string>& texts, int width,
+                                         int height);
 
 // What revealDepth checks of a stereogram of width x height before it is decoded: --max-pixels,
 // and room right of a given strip width. Throws an input Error.

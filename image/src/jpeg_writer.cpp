@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <jerror.h>
@@ -95,6 +96,16 @@ bool start(jpeg_compress_struct* jpeg, ErrorManager* errors, int width, int heig
   return true;
 }
 
+// A JPEG comment: a marker segment's length field counts itself, two bytes, within 65535.
+constexpr std::size_t kMaxCommentBytes = 65533;
+
+bool writeComment(jpeg_compress_struct* jpeg, ErrorManager* errors, const std::string* text) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_write_marker(jpeg, JPEG_COM, reinterpret_cast<const JOCTET*>(text->data()),
+                    static_cast<unsigned int>(text->size()));
+  return true;
+}
+
 bool writeScanline(jpeg_compress_struct* jpeg, ErrorManager* errors, uint8_t* scanline) {
   if (setjmp(errors->jump)) return false;
   JSAMPROW row = scanline;
@@ -127,11 +138,15 @@ class JpegFile final : public PictureFile {
   ~JpegFile() override { jpeg_destroy_compress(&jpeg_); }
 
   OutputFormat format() const override { return OutputFormat::kJpeg; }
+  void describe(const std::string& description) override {
+    comment_ = description.size() <= kMaxCommentBytes ? description : "";
+  }
 
   void begin(int width, int height) override {
     width_ = width;
     scanline_.resize(static_cast<std::size_t>(width) * 3);
     if (!start(&jpeg_, &errors_, width, height, quality_, dotsPerInch_)) fail();
+    if (!comment_.empty() && !writeComment(&jpeg_, &errors_, &comment_)) fail();
   }
 
   void recordResolution(double dotsPerInch) override {
@@ -163,6 +178,7 @@ class JpegFile final : public PictureFile {
 
   OutputFile file_;
   int quality_;
+  std::string comment_;
   uint16_t dotsPerInch_ = 0;  // JFIF's density: whole dots per inch, 0 for none
   int width_ = 0;
   ErrorManager errors_{};

@@ -30,6 +30,7 @@ class PngPictureFile final : public PictureFile {
  public:
   PngPictureFile(const std::string& path, bool stereogramNote) : png_(path, stereogramNote) {}
   OutputFormat format() const override { return OutputFormat::kPng; }
+  void describe(const std::string& description) override { png_.describe(description); }
   void begin(int width, int height) override { png_.begin(width, height); }
   void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
   void commit() override { png_.commit(); }
@@ -97,6 +98,7 @@ struct PngFile::Parts {
   OutputFile file;
   PngStream stream;
   bool stereogramNote;
+  std::string description;
   std::optional<double> resolution;
 };
 
@@ -104,6 +106,10 @@ PngFile::PngFile(std::string path, bool stereogramNote)
     : parts_(std::make_unique<Parts>(std::move(path), stereogramNote)) {}
 
 PngFile::~PngFile() = default;
+
+void PngFile::describe(const std::string& description) {
+  parts_->description = description;
+}
 
 void PngFile::begin(int width, int height) {
   parts_->stream.begin(width, height);
@@ -121,8 +127,9 @@ void PngFile::commit() {
   OutputFileSink file(parts_->file);
   ResolutionPngSink withResolution(file, parts_->resolution.value_or(0));
   PngByteSink& sink = parts_->resolution ? static_cast<PngByteSink&>(withResolution) : file;
-  NotedPngSink noted(sink);
-  parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
+  NotedPngSink noted(sink, parts_->description);
+  const bool noting = parts_->stereogramNote || !parts_->description.empty();
+  parts_->stream.finish(noting ? static_cast<PngByteSink&>(noted) : sink);
   parts_->file.commit();
 }
 

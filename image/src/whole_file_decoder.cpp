@@ -36,6 +36,7 @@ WholeFileDecoder::WholeFileDecoder(std::unique_ptr<ByteSource> source,
     : name_(source->name()), bytes_(readRest(*source)), format_(format) {
   size_ = format_.header(bytes_, name_);
   checkMemoryBudget(name_, "decoding the picture", bytes_.size() + size_.decodeBytes);
+  if (format_.notes != nullptr) notes_ = format_.notes(bytes_);
 }
 
 void WholeFileDecoder::read(Rgba16* rows, int count) {

@@ -272,11 +272,14 @@ TEST_F(VeldotRender, CrossEyedStereogramsRevealAsInvertedDepth) {
                         {{"--method", "3"}, 18}};
   for (const Case& c : cases) {
     const std::string label = c.renderer[0] + " " + c.renderer[1];
-    render(plus({"render", "terraces.png", "-o", "cross.png", "--view", "cross"}, c.renderer),
-           "cross.png");
-    // Read as wall-eyed, given its strip: the depth inside out.
+    const Picture stereogram =
+        render(plus({"render", "terraces.png", "-o", "cross.png", "--view", "cross"}, c.renderer),
+               "cross.png");
+    // Read as wall-eyed, given its strip (the same pixels without the note that says they are
+    // cross-eyed): the depth inside out.
+    writeBytes("unnoted.png", veldot::image::encodePng(stereogram));
     const Picture inside =
-        render(plus({"reveal", "cross.png", "-o", "out.png", "--strip-width", "68"}, c.renderer));
+        render(plus({"reveal", "unnoted.png", "-o", "out.png", "--strip-width", "68"}, c.renderer));
     // Method 3's hidden-surface removal, inside out, leaves more unconstrained.
     EXPECT_GT(shareWithinALevel(inside, depth, c.levels, 34, true), 0.85) << label;
     // Read as cross-eyed, its strip found: the depth itself.
