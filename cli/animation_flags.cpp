@@ -110,8 +110,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     // whole would.
     if (flags.freshDots)
       framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation.encode(host::renderStereogram(framePlan, depth),
-                                                          host::stereogramNote(framePlan));
+    const image::EncodedFrame encoded =
+        animation.encode(host::renderStereogram(framePlan, depth), host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,
