@@ -64,7 +64,7 @@ class GifFile final : public AnimationFile {
     gif_->finish();
     out_.commit();
   }
-  // Measured: the palette's search and the LZW codes.
+  // The palette's search and the LZW codes: about 8 measured, counted with a margin.
   uint64_t encodingBytesPerPixel() const override { return 12; }
 
  private:
@@ -94,7 +94,7 @@ class WebpFile final : public AnimationFile {
     webp_->finish();
     out_.commit();
   }
-  // Measured: libwebp's lossless encoder holds its ARGB copy and its search's buffers.
+  // libwebp's lossless encoder, its ARGB copy and its search's buffers: 29 measured.
   uint64_t encodingBytesPerPixel() const override { return 32; }
 
  private:
@@ -155,7 +155,7 @@ class FrameDirectory final : public AnimationFile {
   }
   void describe(const std::string&) override {}  // each frame holds its own
   void begin(int, int) override {}
-  // Measured: the filtered rows and their deflate stream.
+  // The filtered rows and their deflate stream: about 8 measured, counted with a margin.
   uint64_t encodingBytesPerPixel() const override { return 12; }
   EncodedFrame encode(const host::Picture& frame, const std::string& description) const override {
     // On one thread: frames are encoded by workers that keep every core busy already.
