@@ -4,10 +4,25 @@
 import { DepthPainter } from './depth_painter.mjs';
 import { DepthView } from './depth_view.mjs';
 import { meshOfModel, modelView } from './models.mjs';
+import { busy, clearError, clearFieldErrors, showError } from './page_messages.mjs';
+import {
+  addMissingControls,
+  onOptionsChange,
+  optionsIn,
+  setOptions,
+  showResolved,
+} from './page_options.mjs';
 import { builtInTile, builtInTileNames } from './pattern_tiles.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
 import { RenderPool } from './render_pool.mjs';
+import {
+  decodeFile,
+  openStereogram,
+  revealed,
+  revealNow,
+  useRevealWorker,
+} from './reveal_panel.mjs';
 import { fileWord, shellWord } from './veldot.mjs';
 import { WorkerClient } from './worker_client.mjs';
 
@@ -24,17 +39,11 @@ const threads = Math.max(
 const pool = RenderPool.possible && threads > 1 ? new RenderPool(workerUrl, threads) : null;
 const $ = (selector) => document.querySelector(selector);
 
-// Work that takes longer than this shows that it is under way.
-const kBusyAfterMs = 150;
-// Typing in a text field renders once it pauses this long, not at every key.
-const kTypingPauseMs = 400;
-
 const state = {
   painter: null,
   pattern: null, // {name, picture} of the key strip's tile
   stereogram: null, // the last picture rendered, while it is current
   plan: null, // the settings it was rendered with, defaults resolved
-  revealed: null, // {source, name, notes, depth}
   renders: 0,
   fields: { stereogram: [], reveal: [] },
   viewScale: 1, // device pixels per stereogram pixel
@@ -42,100 +51,6 @@ const state = {
 };
 
 let depthView;
-
-// ---- Messages: the pipeline's own line, whole, at the top and on the field at fault ------------
-
-function showError(error, fieldset = null, fields = []) {
-  const message = String(error.message || error);
-  const line = $('#error');
-  line.textContent = message;
-  line.hidden = false;
-  if (!fieldset) return;
-  clearFieldErrors(fieldset);
-  // The command's messages name the flag at fault: the field of that flag shows it too.
-  const field = fields.find((f) => new RegExp(`${f.flag}(?![\\w-])`).test(message));
-  const control = field && fieldset.querySelector(`[data-option="${field.name}"]`);
-  if (!control) return;
-  control.setAttribute('aria-invalid', 'true');
-  const note = document.createElement('small');
-  note.className = 'field-error';
-  note.id = `${field.name}-error`;
-  note.textContent = message;
-  control.setAttribute('aria-describedby', note.id);
-  control.closest('label').append(note);
-}
-
-function clearFieldErrors(fieldset) {
-  for (const note of fieldset.querySelectorAll('.field-error')) note.remove();
-  for (const control of fieldset.querySelectorAll('[aria-invalid]')) {
-    control.removeAttribute('aria-invalid');
-    control.removeAttribute('aria-describedby');
-  }
-}
-
-function clearError() {
-  $('#error').hidden = true;
-}
-
-// Marks element busy once work has run kBusyAfterMs; the returned function ends it.
-function busy(element, status = null, text = '') {
-  const timer = setTimeout(() => {
-    element.setAttribute('aria-busy', 'true');
-    if (status) status.textContent = text;
-  }, kBusyAfterMs);
-  return () => {
-    clearTimeout(timer);
-    element.removeAttribute('aria-busy');
-  };
-}
-
-// ---- Options, as typed ------------------------------------------------------------------------
-
-// The options of a panel; fields that do not apply to the renderer chosen are left out (they
-// are disabled, and the command line leaves them out too).
-function optionsIn(panel) {
-  const options = {};
-  for (const control of panel.querySelectorAll('[data-option]')) {
-    if (control.disabled) continue;
-    options[control.dataset.option] = control.type === 'checkbox' ? control.checked : control.value;
-  }
-  return options;
-}
-
-function setOptions(panel, options) {
-  for (const control of panel.querySelectorAll('[data-option]')) {
-    const value = options[control.dataset.option];
-    if (value === undefined) continue;
-    if (control.type === 'checkbox') control.checked = Boolean(value);
-    else control.value = value;
-  }
-}
-
-// Options of the pipeline the page has no control for yet get a plain one, so a new option of
-// the command shows here without a change to the page.
-function addMissingControls(panel, fieldset, fields) {
-  for (const field of fields) {
-    if (panel.querySelector(`[data-option="${field.name}"]`)) continue;
-    const label = document.createElement('label');
-    const control = document.createElement('input');
-    control.dataset.option = field.name;
-    control.type = field.kind === 'switch' ? 'checkbox' : 'text';
-    label.className = field.kind === 'switch' ? 'check' : '';
-    label.append(field.kind === 'switch' ? control : field.flag, ' ');
-    label.append(field.kind === 'switch' ? field.flag : control);
-    fieldset.append(label);
-  }
-}
-
-// The values the plan resolved, shown in the fields left empty.
-function showResolved(panel, plan) {
-  for (const control of panel.querySelectorAll('[data-option]')) {
-    const value = plan[control.dataset.option];
-    if (value === undefined || control.type === 'checkbox') continue;
-    if (control.tagName === 'SELECT') control.options[0].textContent = `default: ${value}`;
-    else control.placeholder = String(value);
-  }
-}
 
 // Method and depth divisor shape rdsgen's pictures only, hidden surfaces doit2's: for another
 // renderer they are disabled, rather than shown with values that change nothing.
@@ -345,16 +260,10 @@ async function restoreWork() {
 
 // ---- Files ------------------------------------------------------------------------------------
 
-async function decodeFile(file) {
-  const bytes = await file.arrayBuffer();
-  const { result } = await worker.call('decode', [bytes, file.name], [bytes]);
-  return result;
-}
-
 async function openDepth(file) {
   const done = busy($('#stereogram-frame'), $('#status'), `reading ${file.name}…`);
   try {
-    useDepth(await decodeFile(file), file.name);
+    useDepth(await decodeFile(worker, file), file.name);
   } catch (error) {
     showError(error);
   } finally {
@@ -411,7 +320,7 @@ async function drawModel() {
 
 async function openPattern(file) {
   try {
-    usePattern({ name: file.name, picture: await decodeFile(file) });
+    usePattern({ name: file.name, picture: await decodeFile(worker, file) });
   } catch (error) {
     showError(error);
   }
@@ -426,60 +335,6 @@ function usePattern(pattern) {
   $('#pattern-loaded').textContent = pattern ? `Pattern: ${pattern.name}` : '';
   if (!pattern?.builtIn) $('#pattern-builtin').value = '';
   requestRender();
-}
-
-async function openStereogram(file) {
-  const done = busy($('#revealed-frame'), $('#reveal-status'), `reading ${file.name}…`);
-  try {
-    const source = await decodeFile(file);
-    state.revealed = { source, name: file.name, notes: source.notes };
-    $('#stereogram-loaded').textContent = `Loaded: ${file.name}`;
-    await revealNow();
-  } catch (error) {
-    showError(error);
-  } finally {
-    done();
-  }
-}
-
-async function revealNow() {
-  if (!state.revealed) return;
-  const { source, name, notes } = state.revealed;
-  const stereogram = { ...source, pixels: source.pixels.slice() };
-  const options = optionsIn($('#reveal'));
-  const frame = $('#revealed-frame');
-  const done = busy(frame, $('#reveal-status'), 'revealing…');
-  try {
-    const { result } = await worker.call(
-      'reveal',
-      [stereogram, options, notes],
-      [stereogram.pixels.buffer],
-    );
-    state.revealed.depth = result;
-    showPixelExact($('#revealed'), result, defaultScale());
-    const strip = source.width - result.width;
-    $('#reveal-status').textContent =
-      `${result.width} × ${result.height} from ${source.width} × ${source.height}` +
-      (strip > 0 ? `, its ${strip}-pixel key strip dropped` : ', every column kept') +
-      result.notices.map((notice) => `. Note: ${notice}`).join('');
-    frame.classList.remove('stale');
-    clearFieldErrors($('#reveal'));
-    clearError();
-  } catch (error) {
-    state.revealed.depth = null;
-    frame.classList.add('stale');
-    $('#reveal-status').textContent = 'not revealed: see the error';
-    showError(error, $('#reveal'), state.fields.reveal);
-  } finally {
-    done();
-  }
-  $('#use-revealed').disabled = !state.revealed.depth;
-  $('#download-revealed').disabled = !state.revealed.depth;
-  const { result: line } = await worker.call('revealCommandLine', [
-    options,
-    { stereogramName: name },
-  ]);
-  $('#reveal-command').textContent = line;
 }
 
 async function download(call, picture, name) {
@@ -636,28 +491,6 @@ function setUpTabs() {
   }
 }
 
-// Changes to a panel's options: choices at once, typing once it pauses (or on Enter / leaving
-// the field), so that a half-typed value does not flash errors.
-function onOptionsChange(panel, run) {
-  // data-typing marks a change still waiting for its pause: the work it asks for is to come.
-  let timer = null;
-  const now = () => {
-    clearTimeout(timer);
-    delete panel.dataset.typing;
-    run();
-  };
-  panel.addEventListener('input', (event) => {
-    if (!event.target.dataset.option) return;
-    if (event.target.type !== 'text') return now();
-    clearTimeout(timer);
-    panel.dataset.typing = '';
-    timer = setTimeout(now, kTypingPauseMs);
-  });
-  panel.addEventListener('change', (event) => {
-    if (event.target.dataset.option && event.target.type === 'text') now();
-  });
-}
-
 function setUpFiles() {
   const picked = (input, open) =>
     input.addEventListener('change', () => {
@@ -704,10 +537,10 @@ function setUpFiles() {
     download('encodeDepth', state.painter.snapshot(), name.replace(/\.[^.]*$/, '') + '.png');
   });
   $('#download-revealed').addEventListener('click', () => {
-    if (state.revealed?.depth) download('encodeRevealed', state.revealed.depth, 'depth.png');
+    if (revealed.current?.depth) download('encodeRevealed', revealed.current.depth, 'depth.png');
   });
   $('#use-revealed').addEventListener('click', () => {
-    const depth = state.revealed.depth;
+    const depth = revealed.current.depth;
     const pixels = Uint16Array.from(depth.pixels, (v) => v * 257);
     useDepth({ name: 'depth.png', width: depth.width, height: depth.height, pixels }, null, true);
     document.querySelector('.tab[data-tab="make"]').click();
@@ -732,6 +565,7 @@ function setUpFiles() {
 }
 
 async function start() {
+  useRevealWorker(worker);
   setUpTabs();
   setUpFiles();
   setUpPainting();
@@ -739,6 +573,7 @@ async function start() {
   try {
     const { result: fields } = await worker.call('fields');
     state.fields = fields;
+    revealed.fields = fields.reveal;
     addMissingControls($('#make'), $('#options'), fields.stereogram);
     addMissingControls($('#reveal'), $('#reveal-options'), fields.reveal);
     onOptionsChange($('#make'), requestRender);
