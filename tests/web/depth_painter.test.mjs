@@ -52,6 +52,9 @@ test('a replaced map comes back with undo, and the replacement with redo', () =>
   const blank = DepthPainter.blank(30, 20);
   painter.replace(blank, false);
   assert.equal(painter.width, 30);
+  // A dab beside the map changes nothing, and is no step to undo.
+  painter.checkpoint();
+  painter.dab(-100, -100, brush);
   assert.ok(painter.undo());
   assert.deepEqual([painter.width, painter.edited], [70, true]);
   assert.deepEqual(painter.picture.pixels, painted);

@@ -62,11 +62,11 @@ export class DepthPainter {
   }
 
   get canUndo() {
-    return this.undoStack.length > 0;
+    return this.undoStack.some((step) => step.tiles?.size !== 0);
   }
 
   get canRedo() {
-    return this.redoStack.length > 0;
+    return this.redoStack.some((step) => step.tiles?.size !== 0);
   }
 
   // The bytes the undo and redo steps hold.
@@ -90,6 +90,8 @@ export class DepthPainter {
   // Steps back (or forward) by one: the state kept in the step goes in, and the state it
   // replaces goes to the other stack.
   #swap(from, to) {
+    // A step that changed nothing (a click beside the map) is no step.
+    while (from.length > 0 && from[from.length - 1].tiles?.size === 0) from.pop();
     const step = from.pop();
     if (step === undefined) return false;
     if (step.picture) {

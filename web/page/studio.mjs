@@ -2,7 +2,6 @@
 // again on every change (by the worker, the latest change winning), reveal, downloads and the
 // command line that makes the same picture. Every picture comes from the pipeline in the worker.
 import { DepthPainter } from './depth_painter.mjs';
-import { DepthView } from './depth_view.mjs';
 import { meshOfModel, modelView } from './models.mjs';
 import { busy, clearError, clearFieldErrors, showError } from './page_messages.mjs';
 import {
@@ -12,6 +11,7 @@ import {
   setOptions,
   showResolved,
 } from './page_options.mjs';
+import { setUpPainting } from './painting.mjs';
 import { builtInTile, builtInTileNames } from './pattern_tiles.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
@@ -352,28 +352,6 @@ async function download(call, picture, name) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-function brush() {
-  return {
-    mode: $('#tool').value,
-    size: Number($('#size').value),
-    softness: Number($('#softness').value) / 100,
-    strength: Number($('#strength').value) / 100,
-    height: Number($('#height').value) / 100,
-  };
-}
-
-function stampText(x, y) {
-  const painter = state.painter;
-  const canvas = new OffscreenCanvas(painter.width, painter.height);
-  const context = canvas.getContext('2d');
-  context.font = `bold ${Number($('#text-size').value)}px sans-serif`;
-  context.textAlign = 'center';
-  context.textBaseline = 'middle';
-  context.fillText($('#text').value, x, y);
-  painter.checkpoint();
-  painter.stamp(context.getImageData(0, 0, painter.width, painter.height).data, brush().height);
-}
-
 function changed() {
   drawDepth();
   updateButtons();
@@ -384,67 +362,6 @@ function history(step) {
   if (state.painter && state.painter[step]()) {
     $('#depth-status').textContent = '';
     changed();
-  }
-}
-
-function setUpPainting() {
-  const canvas = $('#depth');
-  const view = $('#depth-view');
-  depthView = new DepthView(view, canvas, $('#brush-outline'));
-  let last = null;
-  view.addEventListener('pointerdown', (event) => {
-    if (!state.painter || event.button !== 0 || depthView.gesturing) {
-      last = null; // a second finger: the stroke becomes a pinch
-      return;
-    }
-    canvas.focus({ preventScroll: true });
-    const [x, y] = depthView.toMap(event);
-    if (brush().mode === 'text') {
-      stampText(x, y);
-    } else {
-      view.setPointerCapture(event.pointerId);
-      state.painter.checkpoint();
-      state.painter.dab(x, y, brush());
-      last = [x, y];
-    }
-    changed();
-  });
-  view.addEventListener('pointermove', (event) => {
-    const mode = brush().mode;
-    depthView.showOutline(
-      event.pointerType === 'touch' ? null : event,
-      mode === 'text' ? 0 : brush().size,
-    );
-    if (last === null || depthView.gesturing) return;
-    const [x, y] = depthView.toMap(event);
-    state.painter.stroke(last[0], last[1], x, y, brush());
-    last = [x, y];
-    changed();
-  });
-  const end = () => {
-    last = null;
-  };
-  view.addEventListener('pointerup', end);
-  view.addEventListener('pointercancel', end);
-  $('#depth-zoom-in').addEventListener('click', () => depthView.zoomBy(1.25));
-  $('#depth-zoom-out').addEventListener('click', () => depthView.zoomBy(0.8));
-  $('#depth-fit').addEventListener('click', () => depthView.fit());
-  $('#undo').addEventListener('click', () => history('undo'));
-  $('#redo').addEventListener('click', () => history('redo'));
-  document.addEventListener('keydown', (event) => {
-    if (!(event.ctrlKey || event.metaKey)) return;
-    const key = event.key.toLowerCase();
-    if (key !== 'z' && key !== 'y') return;
-    // Text fields keep their own undo.
-    if (event.target.matches('input[type="text"], input[type="number"]')) return;
-    event.preventDefault();
-    history(key === 'y' || event.shiftKey ? 'redo' : 'undo');
-  });
-  for (const slider of document.querySelectorAll('.slider input')) {
-    const output = slider.nextElementSibling;
-    const show = () => (output.textContent = slider.value);
-    slider.addEventListener('input', show);
-    show();
   }
 }
 
@@ -568,7 +485,7 @@ async function start() {
   useRevealWorker(worker);
   setUpTabs();
   setUpFiles();
-  setUpPainting();
+  depthView = setUpPainting({ painter: () => state.painter, changed, history });
   setUpViewing();
   try {
     const { result: fields } = await worker.call('fields');
