@@ -115,4 +115,30 @@ describe('the studio on every screen', () => {
     assert.equal(bigger.width, (picture.width * 3) / 2);
     await context.close();
   });
+
+  test('leaving with painting the browser cannot keep asks first', async () => {
+    const { context, page } = await openPage({ viewport: { width: 1280, height: 900 } });
+    // Too large to be kept across a reload: only the prompt guards it.
+    await page.fill('#blank-width', '4100');
+    await page.fill('#blank-height', '4100');
+    let before = await rendersSoFar(page);
+    await page.click('#blank');
+    await shownStereogram(page, before, { pixels: false });
+    const box = await page.locator('#depth-view').boundingBox();
+    before = await rendersSoFar(page);
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await shownStereogram(page, before, { pixels: false });
+    await page.waitForFunction(() => /Too large to keep/.test(document.body.textContent));
+    const asked = new Promise((resolve) =>
+      page.once('dialog', async (dialog) => {
+        resolve(dialog.type());
+        await dialog.dismiss();
+      }),
+    );
+    await page.close({ runBeforeUnload: true });
+    assert.equal(await asked, 'beforeunload');
+    assert.equal(page.isClosed(), false, 'dismissed, the page stays');
+    await page.close();
+    await context.close();
+  });
 });

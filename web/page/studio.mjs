@@ -476,7 +476,9 @@ function setUpFiles() {
   });
   // Leaving with changes not yet kept in the browser asks first.
   window.addEventListener('beforeunload', (event) => {
-    if (state.unstored && state.painter?.edited) event.preventDefault();
+    if (!state.unstored || !state.painter?.edited) return;
+    event.preventDefault();
+    event.returnValue = ''; // what older browsers look for
   });
   window.addEventListener('pagehide', () => state.unstored && storeNow());
 }
