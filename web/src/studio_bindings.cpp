@@ -220,13 +220,13 @@ val render(val depth, val options, val pattern) {
 // PictureRows that keeps what comes before the first band: the guide band's rows.
 class HeadRows final : public veldot::host::PictureRows {
  public:
-  void begin(int, int) override {}
+  void begin(int width, int) override { rowWidth = static_cast<std::size_t>(width); }
   void write(const uint32_t* rows, int count) override {
     pixels.insert(pixels.end(), rows, rows + static_cast<std::size_t>(count) * rowWidth);
     height += count;
   }
   std::size_t rowWidth = 0;
-  int height = 0;
+  int height = 0;  // rows written
   std::vector<uint32_t> pixels;
 };
 
@@ -259,7 +259,6 @@ val renderPart(val depth, val options, val pattern, int part, int parts) {
     const int end = bands.bandCount() * (part + 1) / parts;
     const int headRows = plan.height() - plan.depthHeight;
     HeadRows head;
-    head.rowWidth = static_cast<std::size_t>(bands.width());
     if (part == 0) bands.begin(head);
     int rows = 0;
     for (int band = first; band < end; ++band) rows += bands.rowsOf(band);
