@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
@@ -27,6 +28,8 @@ import {
   rgbOf,
   scratchDir,
 } from './studio_fixtures.mjs';
+
+const { GifReader } = createRequire(new URL('../../web/package.json', import.meta.url))('omggif');
 
 const dir = scratchDir();
 const W = 320;
@@ -160,6 +163,8 @@ describe('the studio in Chromium', () => {
     await page.selectOption('[data-option="renderer"]', 'rdsgen');
     await page.fill('[data-option="stripWidth"]', '48');
     await page.fill('[data-option="dots"]', 'red,white,#00f');
+    // The fields filled may have scrolled the painting surface away.
+    await page.locator('#depth-view').scrollIntoViewIfNeeded();
     const box = await page.locator('#depth').boundingBox();
     const before = await rendersSoFar(page);
     await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.3);
@@ -321,6 +326,8 @@ describe('the studio in Chromium', () => {
   test('a reload keeps the painted map and the options', async () => {
     await page.click('#blank');
     await page.fill('#make [data-option="stripWidth"]', '64');
+    // The fields filled may have scrolled the painting surface away.
+    await page.locator('#depth-view').scrollIntoViewIfNeeded();
     const box = await page.locator('#depth').boundingBox();
     const before = await rendersSoFar(page);
     await page.mouse.move(box.x + box.width * 0.5, box.y + box.height * 0.5);
@@ -362,6 +369,7 @@ describe('the studio in Chromium', () => {
     );
     fs.writeFileSync(path.join(dir, 'pyramid.stl'), stl);
 
+    await page.fill('#make [data-option="stripWidth"]', ''); // as the reload above left it
     await page.fill('#model-size', '320x200');
     await page.fill('#model-rotate', '20,-30,10');
     const before = await rendersSoFar(page);
@@ -395,6 +403,35 @@ describe('the studio in Chromium', () => {
     const theirs = samples(path.join(dir, 'native-depth.png'));
     assert.deepEqual([ours.width, ours.height, ours.depth], [320, 200, 16]);
     assert.deepEqual(Array.from(ours.data), Array.from(theirs.data));
+
+    // Its turntable: veldot animate's frames, exactly, in the GIF.
+    await page.fill('#turntable-frames', '4');
+    const [gifDownload] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#turntable'),
+    ]);
+    assert.equal(
+      await page.textContent('#turntable-command'),
+      'veldot animate pyramid.stl --turntable 4 -o turntable.gif --size 320x200 --rotate 20,-30,10 --guide-dots',
+    );
+    const gif = new GifReader(fs.readFileSync(await gifDownload.path()));
+    assert.equal(gif.numFrames(), 4);
+    execFileSync(
+      cli,
+      ['animate', 'pyramid.stl', '--turntable', '4', '-o', 'turned/', '--size', '320x200'].concat([
+        '--rotate',
+        '20,-30,10',
+        '--guide-dots',
+      ]),
+      { cwd: dir },
+    );
+    for (let frame = 0; frame < 4; ++frame) {
+      const rgba = new Uint8Array(gif.width * gif.height * 4);
+      gif.decodeAndBlitFrameRGBA(frame, rgba);
+      const native = readRgb(fs.readFileSync(path.join(dir, 'turned', `frame0000${frame}.png`)));
+      const ours = { width: gif.width, height: gif.height, rgb: rgbOf(rgba) };
+      assert.equal(firstDifference(ours, native), null, `frame ${frame}`);
+    }
 
     fs.rmSync(path.join(dir, 'stereogram.png'), { force: true });
     const env = { ...process.env, PATH: `${path.dirname(cli)}:${process.env.PATH}` };

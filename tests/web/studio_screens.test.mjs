@@ -124,6 +124,7 @@ describe('the studio on every screen', () => {
     let before = await rendersSoFar(page);
     await page.click('#blank');
     await shownStereogram(page, before, { pixels: false });
+    await page.locator('#depth-view').scrollIntoViewIfNeeded();
     const box = await page.locator('#depth-view').boundingBox();
     before = await rendersSoFar(page);
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);

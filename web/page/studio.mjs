@@ -13,6 +13,7 @@ import {
 } from './page_options.mjs';
 import { setUpPainting } from './painting.mjs';
 import { builtInTile, builtInTileNames } from './pattern_tiles.mjs';
+import { encodeGif, turntableView } from './turntable.mjs';
 import { defaultScale, onPixelRatioChange, showPixelExact } from './pixel_view.mjs';
 import { loadWork, storeWork } from './stored_work.mjs';
 import { RenderPool } from './render_pool.mjs';
@@ -281,12 +282,24 @@ async function openModel(file) {
       name: file.name,
       mesh: await meshOfModel(new Uint8Array(await file.arrayBuffer()), file.name),
     };
+    $('#turntable').disabled = false;
     await drawModel();
   } catch (error) {
     showError(error);
   } finally {
     done();
   }
+}
+
+// The model view's flags as typed, for the command line.
+function modelFlags() {
+  return [
+    ['--size', $('#model-size').value],
+    ['--rotate', $('#model-rotate').value],
+    ['--perspective', $('#model-perspective').value],
+  ]
+    .filter(([, value]) => value.trim())
+    .map(([flag, value]) => `${flag} ${shellWord(value.trim())}`);
 }
 
 // The model drawn as the view fields say, as the map: `veldot depth` with the same flags.
@@ -299,18 +312,11 @@ async function drawModel() {
       $('#model-perspective').value,
     );
     const { result } = await worker.call('modelDepth', [model.mesh, model.name, view]);
-    const flags = [
-      ['--size', $('#model-size').value],
-      ['--rotate', $('#model-rotate').value],
-      ['--perspective', $('#model-perspective').value],
-    ]
-      .filter(([, value]) => value.trim())
-      .map(([flag, value]) => `${flag} ${shellWord(value.trim())}`);
     result.madeBy = [
       'veldot depth',
       shellWord(fileWord(model.name)),
       '-o depth.png',
-      ...flags,
+      ...modelFlags(),
     ].join(' ');
     useDepth(result, model.name);
   } catch (error) {
@@ -340,13 +346,62 @@ function usePattern(pattern) {
 async function download(call, picture, name) {
   try {
     const { result } = await worker.call(call, [picture]);
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([result], { type: 'image/png' }));
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    save(result, name, 'image/png');
   } catch (error) {
     showError(error);
+  }
+}
+
+// Hands bytes to the browser as a download named name.
+function save(bytes, name, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// The model turned once about the vertical axis as an animated GIF, with the veldot animate
+// command that makes the same frames.
+async function downloadTurntable() {
+  if (!model) return;
+  const done = busy($('#stereogram-frame'), $('#status'), 'rendering the turntable…');
+  try {
+    const view = modelView(
+      $('#model-size').value,
+      $('#model-rotate').value,
+      $('#model-perspective').value,
+    );
+    const frameCount = Math.round(Number($('#turntable-frames').value)) || 12;
+    const count = Math.max(2, Math.min(360, frameCount));
+    const options = optionsIn($('#make'));
+    const pattern = state.pattern ? state.pattern.picture : null;
+    const frames = [];
+    for (let index = 0; index < count; ++index) {
+      const turned = turntableView(view, index, count);
+      const { result: depth } = await worker.call('modelDepth', [model.mesh, model.name, turned]);
+      const rendered = await worker.call(
+        'render',
+        [depth, options, pattern],
+        [depth.pixels.buffer],
+      );
+      frames.push(rendered.result);
+    }
+    save(encodeGif(frames), 'turntable.gif', 'image/gif');
+    const { result: line } = await worker.call('commandLine', [
+      options,
+      { depthName: 'MODEL', patternName: state.pattern ? state.pattern.name : null },
+    ]);
+    const name = shellWord(fileWord(model.name));
+    const start = `veldot animate ${name} --turntable ${count} -o turntable.gif`;
+    $('#turntable-command').textContent = line.replace(
+      /^veldot render MODEL -o stereogram\.png/,
+      [start, ...modelFlags()].join(' '),
+    );
+  } catch (error) {
+    showError(error);
+  } finally {
+    done();
   }
 }
 
@@ -417,6 +472,7 @@ function setUpFiles() {
   picked($('#depth-file'), openDepth);
   picked($('#pattern-file'), openPattern);
   picked($('#model-file'), openModel);
+  $('#turntable').addEventListener('click', downloadTurntable);
   $('#model').addEventListener('change', (event) => {
     if (event.target.type === 'text') drawModel();
   });
