@@ -149,6 +149,7 @@ function drawDepth() {
     canvas.height = painter.height;
     canvas.style.width = `${painter.width}px`;
     canvas.style.height = `${painter.height}px`;
+    $('#depth-view').style.aspectRatio = `${painter.width} / ${painter.height}`;
     dirty = [0, 0, painter.width, painter.height];
     depthView.fit();
   }
@@ -387,7 +388,6 @@ async function downloadTurntable() {
       );
       frames.push(rendered.result);
     }
-    save(encodeGif(frames), 'turntable.gif', 'image/gif');
     const { result: line } = await worker.call('commandLine', [
       options,
       { depthName: 'MODEL', patternName: state.pattern ? state.pattern.name : null },
@@ -398,6 +398,8 @@ async function downloadTurntable() {
       /^veldot render MODEL -o stereogram\.png/,
       [start, ...modelFlags()].join(' '),
     );
+    // The file last, its command line already beside the button.
+    save(encodeGif(frames), 'turntable.gif', 'image/gif');
   } catch (error) {
     showError(error);
   } finally {
