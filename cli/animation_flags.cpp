@@ -64,6 +64,7 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const host::Image first = frames.read(range.first);
   const host::StereogramPlan plan = host::planStereogram(
       options, first.width, first.height, std::move(pattern), frames.name(range.first));
+  explainWhenAsked(stereogram, plan);
   const int count = range.end - range.first;
   // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
   const int workers = std::min(count, renderJobs(stereogram));
@@ -79,14 +80,20 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   auto slotOf = [&](int index) {
     return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
   };
+  host::StereogramPlan firstPlan = plan;
+  if (flags.freshDots) firstPlan.dotSeed = plan.dotSeed.value_or(0) + range.first;
+  animation->describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
   animation->begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     const host::Image depth = index == range.first ? first : frames.read(index);
     checkSameSize(depth, first, frames.name(index), frames.name(range.first));
     host::StereogramPlan framePlan = plan;
-    // Seeded by the frame's own number, so any range renders the frames the whole would.
-    if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth));
+    // Seeded by the frame's own number (after --seed's), so any range renders the frames the
+    // whole would.
+    if (flags.freshDots)
+      framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
+    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth),
+                                                          host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,

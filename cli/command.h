@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <string>
 
 namespace veldot::cli {
 
@@ -19,5 +20,10 @@ Command addApplyCommand(CLI::App& app);
 Command addRevealCommand(CLI::App& app);
 Command addAnimateCommand(CLI::App& app);
 Command addDepthCommand(CLI::App& app);
+
+// Unlisted: the manual pages and the completion scripts, from app's options once they are all
+// added.
+Command addManualCommand(CLI::App& app, const std::string& version);
+Command addCompletionsCommand(CLI::App& app);
 
 }  // namespace veldot::cli

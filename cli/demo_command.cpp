@@ -45,6 +45,7 @@ void demo(const DemoFlags& flags) {
   host::checkStereogramOptions(options);
   OutputFlags output = flags.output;
   if (output.path.empty()) output.path = "stereogram.png";
+  output.options.resolution = host::resolutionOption(options);
   const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot demo");
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
@@ -54,6 +55,8 @@ void demo(const DemoFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
+  explainWhenAsked(flags.stereogram, plan);
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -24,9 +24,10 @@ std::string commandName(const CLI::App& app) {
   return parsed.empty() ? "veldot" : "veldot " + parsed.front()->get_name();
 }
 
-// "render, demo, ... or reveal": every subcommand, in the order they were added.
+// "render, demo, ... or reveal": every subcommand that --help lists, in the order they were added.
 std::string commandList(const CLI::App& app) {
-  const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+  const auto commands =
+      app.get_subcommands([](const CLI::App* command) { return !command->get_group().empty(); });
   std::string list;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (i > 0) list += i + 1 == commands.size() ? " or " : ", ";
@@ -55,9 +56,14 @@ int main(int argc, char** argv) {
 
   const std::vector<veldot::cli::Command> commands = {
       // One a line, in the order help and messages list them.
-      veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
-      veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
-      veldot::cli::addRevealCommand(app),  veldot::cli::addDepthCommand(app),
+      veldot::cli::addRenderCommand(app),
+      veldot::cli::addDemoCommand(app),
+      veldot::cli::addAnimateCommand(app),
+      veldot::cli::addApplyCommand(app),
+      veldot::cli::addRevealCommand(app),
+      veldot::cli::addDepthCommand(app),
+      veldot::cli::addManualCommand(app, std::string("veldot ") + VELDOT_VERSION),
+      veldot::cli::addCompletionsCommand(app),
   };
 
   for (const veldot::cli::Command& command : commands) {

@@ -14,7 +14,8 @@ namespace veldot::cli {
 struct StereogramFlags {
   host::StereogramOptions options;
   std::optional<std::string> patternPath;
-  int jobs = 0;  // worker processes; 0: one per available core
+  int jobs = 0;          // worker processes; 0: one per available core
+  bool explain = false;  // the plan told on standard error before the picture is rendered
 };
 
 // An option whose text goes into target when given; target stays empty otherwise.
@@ -43,6 +44,9 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags);
 
 // The worker processes to render with: --jobs, or one per core this process may run on.
 int renderJobs(const StereogramFlags& flags);
+
+// The plan on standard error, when --explain asks for it.
+void explainWhenAsked(const StereogramFlags& flags, const host::StereogramPlan& plan);
 
 // flags.options with the pattern flag set from the tile's path.
 host::StereogramOptions stereogramOptions(const StereogramFlags& flags);

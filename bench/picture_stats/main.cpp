@@ -11,10 +11,10 @@
 //                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
 //
-// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots and
-// scatter are drawn from seeds 1 .. N - 1; table then prints each leak figure's mean ± spread.
+// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots are
+// drawn from seeds 1 .. N - 1 (--seed); table then prints each leak figure's mean ± spread.
 //
-// --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
+// --shaping LIST (hidden, margin, phase, noise; none) renders with only those parts of the
 // window shaping, --save DIR keeps the pictures table and shapes render.
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
@@ -43,13 +43,13 @@ namespace veldot::bench {
 namespace {
 
 // --shaping LIST renders through the pipeline's inner call with only the listed parts of the
-// window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
+// window shaping (hidden, margin, phase, noise; none for the plain window of earlier
 // versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
 // --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
 std::optional<std::string> rendererList;
 // --seeds N: ramp and table average over the command's own picture and N - 1 others whose dots
-// and scatter are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
+// and noise are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
 int seedCount = 1;
 // --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
 std::optional<std::string> saveDirectory;
@@ -131,12 +131,12 @@ host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
   shaping.leftMargin =
       shapingList->find("margin") != std::string::npos && host::leftMarginWidth(plan.settings) > 0;
   shaping.dotPhase = shapingList->find("phase") != std::string::npos;
-  shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
+  shaping.noiseDots = shapingList->find("noise") != std::string::npos;
   return shaping;
 }
 
 // plan's stereogram of depth, through the command's own call or, with --shaping, the band
-// renderer with the listed shaping; with a dotSeed, the strip's dots and its scatter drawn from
+// renderer with the listed shaping; with a dotSeed, the strip's noise dots drawn from
 // it.
 host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
                      std::optional<uint64_t> dotSeed = std::nullopt) {
@@ -144,10 +144,10 @@ host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
   host::WindowShaping shaping =
       shapingList ? listedShaping(plan)
                   : host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
-  if (dotSeed) shaping.scatterSeed = static_cast<uint32_t>(*dotSeed);
+  if (dotSeed) shaping.dotSeed = *dotSeed;
   const host::KeyStrip key{plan.dots, std::nullopt};
   host::BandRenderer renderer(plan.settings, key, depth.width, depth.height, plan.invert,
-                              plan.oversample, shaping, dotSeed);
+                              plan.oversample, shaping);
   host::Picture picture(renderer.width(), depth.height);
   for (int top = 0; top < depth.height; top += renderer.bandHeight()) {
     const int rows = std::min(renderer.bandHeight(), depth.height - top);
@@ -275,10 +275,11 @@ void everyRenderer(const std::vector<std::string>& args,
         continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
+        // Assigned whole strings: GCC 12 misreads assigning a char pointer here (-Wrestrict).
         if (std::strlen(renderer) == 1)
-          options.method = renderer;
+          options.method = std::string(renderer);
         else
-          options.renderer = renderer;
+          options.renderer = std::string(renderer);
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         // The second row: the default factor, or the one given.

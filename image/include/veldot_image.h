@@ -42,7 +42,9 @@ struct ReadOptions {
 host::Image readPicture(const std::string& path, const ReadOptions& options = {});
 
 // A text note a picture file carries: a PNG's tEXt, zTXt or iTXt chunk (keyword and text, as
-// stored, zTXt inflated).
+// stored, zTXt inflated); a JPEG's comment (keyword "Comment"); the ImageDescription of a TIFF,
+// or of the EXIF a WebP or JPEG holds (keyword "ImageDescription"); a PNM header's comment
+// (keyword "Comment", the text after "# ").
 struct PictureNote {
   std::string keyword;
   std::string text;
@@ -54,6 +56,10 @@ class OpenedPicture : public host::DepthRows {
   // The notes that lie before the first row's data, in file order (so a stream's are known as
   // soon as it is opened); none for formats without.
   virtual std::vector<PictureNote> notes() const { return {}; }
+  // The resolution the file records, in dots per inch (a PNG's pHYs in metres, a JPEG's JFIF
+  // density per inch or centimetre, a TIFF's resolution tags); nothing when it records none or
+  // only an aspect.
+  virtual std::optional<double> resolution() const { return std::nullopt; }
 };
 
 // The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
@@ -75,8 +81,12 @@ struct WriteOptions {
   std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
   std::optional<std::string> quality;  // JPEG only: 1 to 100; default 95
   // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
-  // reveal knows its left strip for a key strip of veldot's.
+  // reveal knows its left strip for a key strip of veldot's. How the picture was made is given
+  // to the file itself (PictureFile::describe), once the plan is known.
   bool stereogramNote = false;
+  // The picture's resolution in dots per inch, recorded where the format has room for it (PNG
+  // pHYs, JPEG JFIF density), so that a print comes out at the size it was made for.
+  std::optional<double> resolution;
 };
 
 // Whether notes hold the stereogram note (see WriteOptions::stereogramNote).
@@ -98,8 +108,16 @@ bool isLossy(OutputFormat format);
 class PictureFile : public host::PictureRows {
  public:
   virtual OutputFormat format() const = 0;
+  // The file carries description, one line of how the picture was made (host::stereogramNote),
+  // as its format holds text: a PNG tEXt chunk of keyword "veldot", a JPEG comment, a WebP's
+  // EXIF ImageDescription, a PNM header comment. Called before begin(); a JPEG comment holds up
+  // to 65533 bytes, and a longer description is left out of a JPEG.
+  virtual void describe(const std::string& description) = 0;
   // Finishes the file and puts it in place.
   virtual void commit() = 0;
+  // Records dotsPerInch in the file where its format has room for it (see
+  // WriteOptions::resolution); before begin().
+  virtual void recordResolution(double /*dotsPerInch*/) {}
 };
 
 // The file for a picture at path, in pictureFormatFor(path, options), checked before any work
@@ -129,10 +147,14 @@ class PngFile final : public host::PictureRows {
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
 
+  // As PictureFile::describe; before commit().
+  void describe(const std::string& description);
   void begin(int width, int height) override;
   void write(const uint32_t* rows, int count) override;
   // Encodes what was written and puts it in place atomically.
   void commit();
+  // The file carries a pHYs chunk of dotsPerInch, in pixels per metre as PNG keeps it.
+  void recordResolution(double dotsPerInch);
 
  private:
   struct Parts;
@@ -197,9 +219,14 @@ struct EncodedFrame {
 class AnimationFile {
  public:
   virtual ~AnimationFile() = default;
+  // The animation carries description, how its first frame was made (host::stereogramNote), as
+  // a GIF comment extension or a WebP's EXIF ImageDescription. Before begin().
+  virtual void describe(const std::string& description) = 0;
   // The frames' size; once, before the first frame.
   virtual void begin(int width, int height) = 0;
-  virtual EncodedFrame encode(const host::Picture& frame) const = 0;
+  // description is how this frame was made, kept where each frame is a file of its own (a PNG
+  // frame's "veldot" text chunk).
+  virtual EncodedFrame encode(const host::Picture& frame, const std::string& description) const = 0;
   // Appends a frame encode() made, of the size begin() gave.
   virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "exif_description.h"
 #include "gif_animation.h"
 #include "input_failure.h"
 #include "output_file.h"
@@ -44,10 +45,11 @@ class GifFile final : public AnimationFile {
  public:
   GifFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
+  void describe(const std::string& description) override { description_ = description; }
   void begin(int width, int height) override {
-    gif_.emplace(out_, width, height, options_.loopCount);
+    gif_.emplace(out_, width, height, options_.loopCount, description_);
   }
-  EncodedFrame encode(const host::Picture& frame) const override {
+  EncodedFrame encode(const host::Picture& frame, const std::string&) const override {
     GifFrame encoded = encodeGifFrame(frame, gifDelay(options_.fps));
     return EncodedFrame{std::move(encoded.bytes), encoded.exact};
   }
@@ -63,6 +65,7 @@ class GifFile final : public AnimationFile {
  private:
   OutputFile out_;
   AnimationOptions options_;
+  std::string description_;
   std::optional<GifAnimation> gif_;
 };
 
@@ -70,10 +73,13 @@ class WebpFile final : public AnimationFile {
  public:
   WebpFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
+  void describe(const std::string& description) override { description_ = description; }
   void begin(int width, int height) override {
-    webp_.emplace(out_, width, height, options_.loopCount);
+    webp_.emplace(
+        out_, width, height, options_.loopCount,
+        description_.empty() ? std::vector<uint8_t>{} : exifWithDescription(description_));
   }
-  EncodedFrame encode(const host::Picture& frame) const override {
+  EncodedFrame encode(const host::Picture& frame, const std::string&) const override {
     return EncodedFrame{encodeWebpFrame(frame), true};
   }
   void add(const EncodedFrame& frame) override {
@@ -87,6 +93,7 @@ class WebpFile final : public AnimationFile {
  private:
   OutputFile out_;
   AnimationOptions options_;
+  std::string description_;
   std::optional<WebpAnimation> webp_;
 };
 
@@ -123,12 +130,13 @@ class FrameDirectory final : public AnimationFile {
     for (const std::string& name : written_) ::unlink((temporary_ + "/" + name).c_str());
     ::rmdir(temporary_.c_str());
   }
+  void describe(const std::string&) override {}  // each frame holds its own
   void begin(int, int) override {}
-  EncodedFrame encode(const host::Picture& frame) const override {
+  EncodedFrame encode(const host::Picture& frame, const std::string& description) const override {
     // On one thread: frames are encoded by workers that keep every core busy already.
     PngWriteOptions options;
     options.threads = 1;
-    return EncodedFrame{withStereogramNote(encodePng(frame, options)), true};
+    return EncodedFrame{withStereogramNote(encodePng(frame, options), description), true};
   }
   void add(const EncodedFrame& frame) override {
     char name[32];

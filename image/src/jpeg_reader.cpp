@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "exif_description.h"
 #include "input_failure.h"
 #include "picture_size.h"
 #include "whole_file_decoder.h"
@@ -100,7 +101,10 @@ class JpegRows final : public PictureDecoder {
   JpegRows(std::vector<uint8_t> bytes, const std::string& name)
       : bytes_(std::move(bytes)), name_(name) {
     jpeg_mem_src(&jpeg_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+    jpeg_save_markers(&jpeg_, JPEG_COM, 0xFFFF);
+    jpeg_save_markers(&jpeg_, JPEG_APP0 + 1, 0xFFFF);  // EXIF
     if (!readHeader(&jpeg_, &errors_)) fail();
+    keepNotes();
     const J_COLOR_SPACE space = jpeg_.jpeg_color_space;
     if (space == JCS_CMYK || space == JCS_YCCK) {
       failInputOutput(name_ + ": CMYK JPEG is not read; save it as grey or RGB");
@@ -120,6 +124,12 @@ class JpegRows final : public PictureDecoder {
   }
 
   const std::string& name() const override { return name_; }
+  std::vector<PictureNote> notes() const override { return notes_; }
+  std::optional<double> resolution() const override {
+    // JFIF's density unit: 1 per inch, 2 per centimetre, 0 an aspect only.
+    if (jpeg_.X_density == 0 || (jpeg_.density_unit != 1 && jpeg_.density_unit != 2)) return {};
+    return jpeg_.density_unit == 1 ? jpeg_.X_density : jpeg_.X_density * 2.54;
+  }
   int width() const override { return static_cast<int>(jpeg_.output_width); }
   int height() const override { return static_cast<int>(jpeg_.output_height); }
   void read(Rgba16* rows, int count) override {
@@ -127,6 +137,19 @@ class JpegRows final : public PictureDecoder {
   }
 
  private:
+  // The comments, and the ImageDescription of the EXIF, before the picture's data.
+  void keepNotes() {
+    for (jpeg_saved_marker_ptr marker = jpeg_.marker_list; marker != nullptr;
+         marker = marker->next) {
+      const std::span<const uint8_t> data(marker->data, marker->data_length);
+      if (marker->marker == JPEG_COM) {
+        notes_.push_back(PictureNote{"Comment", std::string(data.begin(), data.end())});
+      } else if (const std::optional<std::string> description = exifDescription(data)) {
+        notes_.push_back(PictureNote{"ImageDescription", *description});
+      }
+    }
+  }
+
   [[noreturn]] void failTruncated() const {
     failInputOutput(name_ + ": truncated JPEG: the file ends before the picture does");
   }
@@ -145,6 +168,7 @@ class JpegRows final : public PictureDecoder {
   ErrorManager& errors_ = decompressor_.errors;
   jpeg_decompress_struct& jpeg_ = decompressor_.jpeg;
   std::vector<uint8_t> scanline_;
+  std::vector<PictureNote> notes_;
 };
 
 }  // namespace

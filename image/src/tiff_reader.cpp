@@ -85,6 +85,15 @@ class TiffFile {
   TiffFile& operator=(const TiffFile&) = delete;
   ~TiffFile() { TIFFClose(tiff_); }
 
+  // The first directory's ImageDescription, where it has one.
+  std::optional<std::string> description() {
+    const char* text = nullptr;
+    if (TIFFGetField(tiff_, TIFFTAG_IMAGEDESCRIPTION, &text) == 0 || text == nullptr) {
+      return std::nullopt;
+    }
+    return std::string(text);
+  }
+
   // Reads and checks the header's fields.
   PictureSize size() {
     uint32_t width = 0, height = 0;
@@ -290,7 +299,15 @@ PictureSize tiffHeader(const std::vector<uint8_t>& bytes, const std::string& nam
   return file.size();
 }
 
-constexpr WholeFileFormat kTiffFile{tiffHeader, decodeTiff};
+std::vector<PictureNote> tiffNotes(const std::vector<uint8_t>& bytes) {
+  TiffFile file(bytes, "");
+  if (const std::optional<std::string> text = file.description()) {
+    return {PictureNote{"ImageDescription", *text}};
+  }
+  return {};
+}
+
+constexpr WholeFileFormat kTiffFile{tiffHeader, decodeTiff, tiffNotes};
 
 }  // namespace
 

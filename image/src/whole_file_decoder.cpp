@@ -24,6 +24,7 @@ WholeFileDecoder::WholeFileDecoder(std::unique_ptr<ByteSource> source,
                                    const WholeFileFormat& format)
     : name_(source->name()), bytes_(readRest(*source)), format_(format) {
   size_ = format_.header(bytes_, name_);
+  if (format_.notes != nullptr) notes_ = format_.notes(bytes_);
 }
 
 void WholeFileDecoder::read(Rgba16* rows, int count) {

@@ -27,6 +27,9 @@ struct WholeFileFormat {
   // The whole picture, of the header's size.
   Image (*decode)(const std::vector<uint8_t>& bytes, const std::string& name,
                   const ReadOptions& options);
+  // The text notes the file holds (see PictureNote), or null for a format that holds none. Any
+  // bytes that passed header are safe to hand it; a note it cannot read is left out.
+  std::vector<PictureNote> (*notes)(const std::vector<uint8_t>& bytes) = nullptr;
 };
 
 class WholeFileDecoder final : public PictureDecoder {
@@ -37,6 +40,7 @@ class WholeFileDecoder final : public PictureDecoder {
   int width() const override { return size_.width; }
   int height() const override { return size_.height; }
   void read(Rgba16* rows, int count) override;
+  std::vector<PictureNote> notes() const override { return notes_; }
 
   // How float samples become nearness; before the first read.
   void setReadOptions(const ReadOptions& options) { options_ = options; }
@@ -46,6 +50,7 @@ class WholeFileDecoder final : public PictureDecoder {
   std::vector<uint8_t> bytes_;  // the file, until it is decoded
   const WholeFileFormat& format_;
   PictureSize size_;
+  std::vector<PictureNote> notes_;  // found when the file is opened
   ReadOptions options_;
   Image image_;
   int next_ = 0;  // the next row to hand out

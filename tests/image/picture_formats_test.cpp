@@ -283,13 +283,15 @@ Picture depthPicture(bool holeAt3010 = false) {
 
 class PictureFormats : public fixture::ScratchTest {
  protected:
-  // The stereogram veldot renders from depth, as PNG bytes.
-  Bytes stereogramOf(const std::string& depth, std::vector<std::string> more = {}) {
+  // The pixels of the stereogram veldot renders from depth (its note, which records the options,
+  // left aside).
+  std::vector<veldot::host::Rgba16> stereogramOf(const std::string& depth,
+                                                 std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"render", depth, "-o", "out.png", "--strip-width", "16"};
     args.insert(args.end(), more.begin(), more.end());
     const fixture::RunResult run = veldot(args);
     EXPECT_EQ(run.exitCode, 0) << depth << ": " << run.err;
-    return readBytes("out.png");
+    return veldot::image::readPicture(path("out.png")).pixels;
   }
 };
 
@@ -354,7 +356,7 @@ TEST_F(PictureFormats, WrittenPicturesReadBackWithTheFormatsOwnLibraries) {
 
 TEST_F(PictureFormats, EveryInputFormatRendersTheSameStereogramAsPng) {
   writeBytes("depth.png", veldot::image::encodePng(depthPicture()));
-  const Bytes reference = stereogramOf("depth.png");
+  const auto reference = stereogramOf("depth.png");
   writeBytes("depth.jpg", jpegOfDepth());
   writeBytes("depth.webp", webpOfDepth());
   writeBytes("depth.gif", gifOfDepth());
@@ -390,7 +392,7 @@ TEST_F(PictureFormats, EveryInputFormatRendersTheSameStereogramAsPng) {
 TEST_F(PictureFormats, NanAndInfiniteFloatSamplesAreTheFarPlaneEvenInverted) {
   Picture holed = depthPicture(true);
   writeBytes("holed.png", veldot::image::encodePng(holed));
-  const Bytes reference = stereogramOf("holed.png");
+  const auto reference = stereogramOf("holed.png");
   for (const float bad :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     writeBytes("holed.pfm", pfmOfDepth(1.0f / 255, 0, true, bad));
