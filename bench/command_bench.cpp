@@ -139,12 +139,14 @@ void registerStartupCase(const Program& program) {
 }  // namespace
 
 void registerCommandBenchmarks() {
+  const int cores = veldot::workers::availableCores();
   registerStartupCase({commandPath(), ""});
   if (!baselinePath().empty()) {
-    // Start-up and the smallest render by the other build too.
+    // Start-up and the smallest render, on one job and on every core, by the other build too.
     const Program baseline{baselinePath(), "/baseline"};
     registerStartupCase(baseline);
     registerProcessCase(kCommandSizes[0], kProcessCases[0], 0, 1, baseline);
+    registerProcessCase(kCommandSizes[0], kProcessCases[0], 0, cores, baseline);
   }
   for (Size size : kCommandSizes) {
     const std::string name = size.name();
@@ -170,7 +172,6 @@ void registerCommandBenchmarks() {
       });
     });
   }
-  const int cores = veldot::workers::availableCores();
   for (Size size : kCommandSizes) {
     for (const ProcessCase& options : kProcessCases) {
       registerProcessCase(size, options, 0, 1);
