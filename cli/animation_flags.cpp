@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "frame_range.h"
 #include "veldot_workers.h"
@@ -49,13 +50,18 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
                     "has the same key strip, so what does not move stands still");
 }
 
+std::unique_ptr<image::AnimationFile> createAnimation(const AnimationFlags& flags,
+                                                      const std::string& output) {
+  // The first frame's number is the range's FROM, known before the frames are counted.
+  const int first = parseFrameRange(flags.frames, std::numeric_limits<int>::max()).first;
+  return image::createAnimationFile(output, image::AnimationOptions{flags.fps, flags.loop, first});
+}
+
 void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
-                     const AnimationFlags& flags, const std::string& output) {
+                     const AnimationFlags& flags, image::AnimationFile& animation) {
   const host::StereogramOptions options = stereogramOptions(stereogram);
   host::checkStereogramOptions(options);
   const FrameRange range = parseFrameRange(flags.frames, frames.size());
-  const std::unique_ptr<image::AnimationFile> animation = image::createAnimationFile(
-      output, image::AnimationOptions{flags.fps, flags.loop, range.first});
   std::optional<host::Image> pattern;
   if (stereogram.patternPath) {
     pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
@@ -66,8 +72,6 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
       options, first.width, first.height, std::move(pattern), frames.name(range.first));
   explainWhenAsked(stereogram, plan);
   const int count = range.end - range.first;
-  // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
-  const int workers = std::min(count, renderJobs(stereogram));
   const bool progress = ::isatty(STDERR_FILENO) == 1;
 
   // Each frame is rendered and encoded by a worker into a slot of shared memory and added in
@@ -75,6 +79,20 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel.
   const std::size_t slotBytes =
       2 * sizeof(uint64_t) + 5 * static_cast<std::size_t>(plan.width()) * plan.height() + 65536;
+  // What the command holds with n workers: the first frame, two slots a worker and, in each
+  // worker, its depth frame, its stereogram and what encoding that takes.
+  const uint64_t framePixels = uint64_t(plan.width()) * plan.height();
+  const uint64_t perWorker = sizeof(host::Rgba16) * uint64_t(first.width) * first.height +
+                             framePixels * (sizeof(uint32_t) + animation.encodingBytesPerPixel());
+  const auto held = [&](int n) {
+    return sizeof(host::Rgba16) * uint64_t(first.width) * first.height +
+           uint64_t(std::min(count, 2 * n)) * slotBytes + uint64_t(n) * perWorker;
+  };
+  // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own;
+  // fewer when the memory budget holds fewer (the animation is the same for any number).
+  int workers = std::min(count, renderJobs(stereogram));
+  while (workers > 1 && held(workers) > image::memoryBudget()) --workers;
+  image::checkMemoryBudget(frames.name(range.first), "rendering the animation", held(workers));
   const int slots = std::min(count, 2 * workers);
   workers::SharedMemory shared(static_cast<std::size_t>(slots) * slotBytes);
   auto slotOf = [&](int index) {
@@ -82,8 +100,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   };
   host::StereogramPlan firstPlan = plan;
   if (flags.freshDots) firstPlan.dotSeed = plan.dotSeed.value_or(0) + range.first;
-  animation->describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
-  animation->begin(plan.width(), plan.height());
+  animation.describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
+  animation.begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     const host::Image depth = index == range.first ? first : frames.read(index);
     checkSameSize(depth, first, frames.name(index), frames.name(range.first));
@@ -92,8 +110,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     // whole would.
     if (flags.freshDots)
       framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth),
-                                                          host::stereogramNote(framePlan));
+    const image::EncodedFrame encoded =
+        animation.encode(host::renderStereogram(framePlan, depth), host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,
@@ -118,15 +136,15 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
           std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes),
                                reinterpret_cast<const uint8_t*>(bytes) + header[0]),
           header[1] != 0};
-      animation->add(frame);
+      animation.add(frame);
       ++added;
       if (progress) std::fprintf(stderr, "\rframe %d of %d", added - range.first, count);
     }
   }
   pool.close();
   if (progress) std::fprintf(stderr, "\n");
-  animation->commit();
-  if (animation->approximated()) {
+  animation.commit();
+  if (animation.approximated()) {
     std::fprintf(stderr,
                  "veldot: note: some frames have more than 256 colours, so the GIF shows them in "
                  "a shared palette of 252; write .webp or PNG frames to keep them exact\n");

@@ -37,8 +37,9 @@ class DemoFrames final : public image::FrameSequence {
 void demo(const DemoFlags& flags) {
   if (flags.frames > 0) {
     DemoFrames frames(flags.frames);
-    renderAnimation(frames, flags.stereogram, flags.animation,
-                    flags.output.path.empty() ? "demo.gif" : flags.output.path);
+    const std::unique_ptr<image::AnimationFile> animation = createAnimation(
+        flags.animation, flags.output.path.empty() ? "demo.gif" : flags.output.path);
+    renderAnimation(frames, flags.stereogram, flags.animation, *animation);
     return;
   }
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);

@@ -10,8 +10,10 @@
 #include "command_line.h"
 #include "exit_code.h"
 #include "freed_memory.h"
+#include "printable_text.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -37,11 +39,27 @@ std::string commandList(const CLI::App& app) {
 }
 
 void report(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", command.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", command.c_str(), veldot::cli::printable(message).c_str());
 }
 
 ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
   return kind == veldot::host::ErrorKind::kUsage ? ExitCode::kUsage : ExitCode::kInputOutput;
+}
+
+// Runs the command, reporting its Error; the exit code.
+int run(CLI::App& app, const std::vector<veldot::cli::Command>& commands) {
+  try {
+    for (const veldot::cli::Command& command : commands) {
+      if (*command.parsed) command.run();
+    }
+  } catch (const veldot::host::Error& error) {
+    report(commandName(app), error.what());
+    return toInt(exitCodeOf(error.kind()));
+  } catch (const std::bad_alloc&) {
+    report(commandName(app), "out of memory: the picture is too large for this machine");
+    return toInt(ExitCode::kInputOutput);
+  }
+  return toInt(ExitCode::kSuccess);
 }
 
 }  // namespace
@@ -98,16 +116,8 @@ int main(int argc, char** argv) {
     return toInt(ExitCode::kUsage);
   }
 
-  try {
-    for (const veldot::cli::Command& command : commands) {
-      if (*command.parsed) command.run();
-    }
-  } catch (const veldot::host::Error& error) {
-    report(commandName(app), error.what());
-    return toInt(exitCodeOf(error.kind()));
-  } catch (const std::bad_alloc&) {
-    report(commandName(app), "out of memory: the picture is too large for this machine");
-    return toInt(ExitCode::kInputOutput);
-  }
-  return toInt(ExitCode::kSuccess);
+  const int code = run(app, commands);
+  // The command ends with its workers: none is left running, or uncounted, after it.
+  veldot::workers::waitForReleasedWorkers();
+  return code;
 }

@@ -72,6 +72,7 @@ Command addRevealCommand(CLI::App& app) {
                     "it has guide dots above it (their band is cut off); default: as its note "
                     "says, else none");
   addMaxPixels(command, options.maxPixels);
+  addMaxMemory(command);
   return Command{command, [flags] { reveal(*flags); }};
 }
 

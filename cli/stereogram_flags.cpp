@@ -50,10 +50,35 @@ void addMaxPixels(CLI::App* command, std::optional<std::string>& maxPixels) {
           "default 400000000");
 }
 
+void addMaxMemory(CLI::App* command) {
+  command
+      ->add_option_function<std::string>(
+          "--max-memory",
+          [](const std::string& text) { image::setMemoryBudget(image::parseMemorySize(text)); },
+          "refuse inputs whose reading, decoding or animating would hold more memory than this "
+          "(e.g. 512M, 4G), worked out from their headers before anything is allocated; default "
+          "2G, or half the machine's memory where that is less")
+      ->type_name("SIZE")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            try {
+              image::parseMemorySize(text);
+            } catch (const host::Error&) {
+              return "expected a size of 16M or more, in bytes or with K, M, G or T (powers of "
+                     "1024), e.g. 512M or 4G, got '" +
+                     text + "'";
+            }
+            return {};
+          },
+          ""));
+}
+
 host::Image readPictureWithin(const std::string& path,
                               const std::optional<std::string>& maxPixels) {
   const std::unique_ptr<host::DepthRows> rows = image::openPicture(path);
   host::checkPictureSize(path, rows->width(), rows->height(), maxPixels);
+  image::checkMemoryBudget(path, "holding the picture whole",
+                           sizeof(host::Rgba16) * uint64_t(rows->width()) * rows->height());
   return host::wholeImage(*rows);
 }
 
@@ -115,6 +140,7 @@ void addStereogramFlags(CLI::App* command, StereogramFlags& flags) {
   command->add_flag("--explain", flags.explain,
                     "print the plan (size, dots, separations, levels) on standard error first");
   addMaxPixels(command, options.maxPixels);
+  addMaxMemory(command);
   command
       ->add_option("-j,--jobs", flags.jobs,
                    "render with up to N processes at once: bands of a picture (fewer for a small "

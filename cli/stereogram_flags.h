@@ -35,6 +35,10 @@ extern const char* const kViewHelp;
 // --max-pixels, for every command.
 void addMaxPixels(CLI::App* command, std::optional<std::string>& maxPixels);
 
+// --max-memory SIZE, for every command that reads pictures or models: sets the memory budget
+// (image::setMemoryBudget) as the command line is read, so every reader after it keeps to it.
+void addMaxMemory(CLI::App* command);
+
 // The picture at path, refused by its header's size when it has more pixels than maxPixels
 // allows, before it is decoded.
 host::Image readPictureWithin(const std::string& path, const std::optional<std::string>& maxPixels);

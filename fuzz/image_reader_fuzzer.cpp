@@ -31,6 +31,13 @@ void checkFailure(const veldot::host::Error& failure) {
 
 }  // namespace
 
+// Half libFuzzer's allocation limit (fuzz/run): a reader that holds more than its budget, or
+// allocates before it checks, is caught by the limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  veldot::image::setMemoryBudget(uint64_t{256} << 20);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const std::unique_ptr<veldot::image::PictureDecoder> decoder = veldot::image::openDecoder(

@@ -1,7 +1,7 @@
 // veldot_picture_stats: what a stereogram shows to one eye and how faithfully it carries its
 // depth, measured against its depth map.
 //
-//   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
+//   veldot_picture_stats scenes DIR                       the viewer scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
 //   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
 //                                   every renderer, K = 1 and the default factor or the one given
@@ -10,9 +10,14 @@
 //                                                         wide and thin shapes, thin shapes'
 //                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
+//   veldot_picture_stats viewer [--scene NAME] [--renderers LIST] [--seeds N] [render options]
+//                                   what a viewer sees, every renderer at its default factor
+//                                   (or the one given) and K = 1 over the wider scenes, beside
+//                                   random dots and a plain stereogram, as a Markdown table
 //
-// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots are
-// drawn from seeds 1 .. N - 1 (--seed); table then prints each leak figure's mean ± spread.
+// --seeds N (table, ramp, viewer) averages over N pictures: the command's own and N - 1 whose
+// dots are drawn from seeds 1 .. N - 1 (--seed); table then prints each leak figure's mean ±
+// spread.
 //
 // --shaping LIST (hidden, margin, phase, noise; none) renders with only those parts of the
 // window shaping, --save DIR keeps the pictures table and shapes render.
@@ -34,8 +39,11 @@
 #include "shape_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
+#include "texture_crops.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "viewer_scenes.h"
+#include "viewer_table.h"
 #include "window_shaping.h"
 
 namespace veldot::bench {
@@ -46,7 +54,8 @@ namespace {
 // window shaping (hidden, margin, phase, noise; none for the plain window of earlier
 // versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
-// --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
+// --renderers LIST limits table and viewer to the listed ones (doit, doit2, 1, 2, 3; viewer's
+// references random and plain too).
 std::optional<std::string> rendererList;
 // --seeds N: ramp and table average over the command's own picture and N - 1 others whose dots
 // and noise are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
@@ -86,7 +95,7 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
     else if (flag == "--shaping")
       shapingList = value;
     else if (flag == "--renderers")
-      rendererList = "," + value + ",";
+      rendererList = std::string(",").append(value).append(",");
     else if (flag == "--seeds")
       seedCount = std::max(1, std::stoi(value));
     else if (flag == "--save")
@@ -271,7 +280,7 @@ void everyRenderer(const std::vector<std::string>& args,
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
       if (rendererList &&
-          rendererList->find("," + std::string(renderer) + ",") == std::string::npos)
+          rendererList->find(std::string(",").append(renderer).append(",")) == std::string::npos)
         continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
@@ -327,9 +336,18 @@ int measure(const std::vector<std::string>& args) {
   return 0;
 }
 
+int viewer(const std::vector<std::string>& args) {
+  ViewerRequest request;
+  request.given = parseOptions(args, 2, &request.scene);
+  request.renderers = rendererList;
+  request.draws = seedCount;
+  request.saveDirectory = saveDirectory;
+  return viewerTable(request);
+}
+
 int scenes(const std::vector<std::string>& args) {
   if (args.size() < 3) throw std::invalid_argument("scenes DIR");
-  for (const TestScene& scene : testScenes()) {
+  for (const ViewerScene& scene : viewerScenes()) {
     image::writePng(args[2] + "/" + scene.name + ".png", host::eightBitPicture(scene.depth));
   }
   return 0;
@@ -428,7 +446,10 @@ int main(int argc, char** argv) {
     if (mode == "table") return veldot::bench::table(args);
     if (mode == "ramp") return veldot::bench::ramp(args);
     if (mode == "shapes") return veldot::bench::shapes(args);
-    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|shapes|ramp ...\n");
+    if (mode == "viewer") return veldot::bench::viewer(args);
+    if (mode == "crops") return veldot::bench::textureCrops(args);
+    std::fprintf(stderr,
+                 "usage: veldot_picture_stats scenes|measure|table|shapes|ramp|viewer|crops ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());

@@ -14,6 +14,25 @@
 
 namespace veldot::image {
 
+// ---- Memory ----------------------------------------------------------------------------------
+
+// The memory budget: the most the readers, decoders, animations and writers of this process hold
+// for one picture, animation or file. Each works out from headers what it will hold and refuses
+// (checkMemoryBudget) before it allocates; a file read whole is refused once it outgrows the
+// budget. defaultMemoryBudget() until setMemoryBudget() is called: at most 2 GiB, and at most
+// half the machine's memory and half an address-space limit.
+uint64_t defaultMemoryBudget();
+void setMemoryBudget(uint64_t bytes);
+uint64_t memoryBudget();
+
+// Throws an input Error "SUBJECT: WHAT takes N MiB, more than --max-memory M MiB; ..." when bytes
+// is more than memoryBudget().
+void checkMemoryBudget(const std::string& subject, const std::string& what, uint64_t bytes);
+
+// --max-memory's text: a whole number of bytes, or with K, M, G or T (powers of 1024), 16 MiB or
+// more. Throws a usage Error otherwise.
+uint64_t parseMemorySize(const std::string& text);
+
 // ---- Reading ----------------------------------------------------------------------------------
 
 // Which float samples are nearest and which farthest: near becomes nearness 65535, far 0, the
@@ -231,6 +250,9 @@ class AnimationFile {
   virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.
   virtual void commit() = 0;
+  // What encode() holds beside the frame, a pixel of the frame, for the memory budget; formats
+  // that do not say are taken to hold as much as the hungriest here (lossless WebP).
+  virtual uint64_t encodingBytesPerPixel() const { return 32; }
   // True when some frame added was not exact.
   bool approximated() const { return approximated_; }
 

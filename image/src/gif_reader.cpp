@@ -146,7 +146,9 @@ PictureSize gifHeader(const std::vector<uint8_t>& bytes, const std::string& name
   const int width = bytes[6] | bytes[7] << 8;
   const int height = bytes[8] | bytes[9] << 8;
   checkPictureSize(name, width, height);
-  return PictureSize{width, height};
+  // The first frame is shown on the whole screen, a pixel for each of the screen's: the screen's
+  // size, not the frame's, is what decoding holds.
+  return PictureSize{width, height, uint64_t{sizeof(Rgba16)} * width * height + width};
 }
 
 // A file whose comments cannot be read has its fault reported when its picture is decoded.

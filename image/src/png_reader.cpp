@@ -256,6 +256,10 @@ class PngDecoder final : public PictureDecoder {
         header_.channels != 0 ? std::size_t{header_.width} * header_.channels * header_.sampleBytes
                               : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
+    if (header_.interlaced) {
+      checkMemoryBudget(name(), "decoding the interlaced picture",
+                        uint64_t{header_.width} * header_.height * sizeof(Rgba16));
+    }
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
     inflateWhole_ = inflation == PngInflation::kWholeWhereSmall && header_.channels != 0 &&
                     fileSize && *fileSize <= kMaxWholeFileBytes &&

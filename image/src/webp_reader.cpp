@@ -51,7 +51,11 @@ PictureSize webpHeader(const std::vector<uint8_t>& bytes, const std::string& nam
   const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
   if (status != VP8_STATUS_OK) failStatus(name, status);
   checkPictureSize(name, features.width, features.height);
-  return PictureSize{features.width, features.height};
+  // An animation's decoder holds two canvases of four bytes a pixel, a still its RGBA, beside
+  // the picture.
+  const uint64_t pixels = uint64_t(features.width) * features.height;
+  const uint64_t working = features.has_animation != 0 ? 8 : 4;
+  return PictureSize{features.width, features.height, pixels * (working + sizeof(Rgba16))};
 }
 
 // The ImageDescription of the file's EXIF chunk, where it has one.

@@ -49,6 +49,10 @@ class WebpFile final : public PictureFile {
                       "x" + std::to_string(height) + " pixels and WebP holds sides up to " +
                       std::to_string(kMaxWebpSide) + "; write PNG instead");
     }
+    // The picture as RGB, and libwebp's lossless encoder beside it: its ARGB copy and its
+    // search's buffers, some 32 bytes a pixel measured.
+    checkMemoryBudget(file_.path(), "encoding the WebP",
+                      uint64_t{35} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
     width_ = width;
     height_ = height;
     rgb_.reserve(static_cast<std::size_t>(width) * height * 3);

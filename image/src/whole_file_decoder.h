@@ -18,6 +18,9 @@ namespace veldot::image {
 struct PictureSize {
   int width = 0;
   int height = 0;
+  // What decoding the picture holds beside the file, the decoded picture included: checked
+  // against the memory budget before anything is decoded.
+  uint64_t decodeBytes = 0;
 };
 
 struct WholeFileFormat {
@@ -56,7 +59,9 @@ class WholeFileDecoder final : public PictureDecoder {
   int next_ = 0;  // the next row to hand out
 };
 
-// Every byte source has left.
+// Every byte source has left. Throws the memory budget's input Error (checkMemoryBudget) for more
+// than the budget: from the file's size where that is known, before any byte is read, else as the
+// bytes arrive.
 std::vector<uint8_t> readRest(ByteSource& source);
 
 }  // namespace veldot::image

@@ -407,6 +407,35 @@ TEST_F(PictureFormats, NanAndInfiniteFloatSamplesAreTheFarPlaneEvenInverted) {
   EXPECT_EQ(image.at(31, 10), (veldot::host::Rgba16{65535, 65535, 65535, 65535}));
 }
 
+// A one-row float TIFF of samples, grey, MinIsWhite or MinIsBlack, written with libtiff.
+void writeFloatRow(const std::string& path, const std::vector<float>& samples, bool minIsWhite) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(samples.size()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+               minIsWhite ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+  std::vector<float> row = samples;
+  TIFFWriteScanline(tiff, row.data(), 0, 0);
+  TIFFClose(tiff);
+}
+
+TEST_F(PictureFormats, FloatTiffsThatAreWhiteAtZeroHaveTheirSmallestSamplesNearest) {
+  writeFloatRow(path("black.tif"), {0, 0.25f, 1}, false);
+  writeFloatRow(path("white.tif"), {1, 0.75f, 0}, true);
+  const veldot::host::Image white = veldot::image::readPicture(path("white.tif"));
+  EXPECT_EQ(white.pixels, veldot::image::readPicture(path("black.tif")).pixels);
+  // A range names the file's own samples, whatever colour they show as.
+  veldot::image::ReadOptions options;
+  options.depthRange = veldot::image::DepthRange{1, 0};
+  const veldot::host::Image ranged = veldot::image::readPicture(path("white.tif"), options);
+  EXPECT_EQ(ranged.at(0, 0).r, 65535);
+  EXPECT_EQ(ranged.at(2, 0).r, 0);
+}
+
 TEST_F(PictureFormats, BadAndTruncatedFilesOfEachKindSayWhatIsWrong) {
   writeBytes("d.jpg", jpegOfDepth());
   writeBytes("d.webp", webpOfDepth());
