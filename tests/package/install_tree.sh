@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build into a prefix of its own, moved elsewhere: the command runs from
-# there (its libraries and text module found relative to itself) and the C host of host.c builds
-# against it through pkg-config and through find_package(veldot), and runs.
+# there (its libraries and text module found relative to itself) with debian/changelog's version,
+# and the C host of host.c builds against it through pkg-config and through find_package(veldot),
+# and runs.
 # Usage: install_tree.sh BUILD_DIR SCRATCH_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +26,10 @@ libdir=$(dirname "$(find "$prefix" -name libveldot.so.0)")
 [ -n "$libdir" ] || fail "no libveldot.so.0"
 [ -e "$libdir/veldot/veldot-text-depth.so" ] || fail "no text module in $libdir/veldot"
 
-"$prefix/bin/veldot" --version | grep -qx "veldot [0-9.]*" || fail "no version"
+# One version: the command's is the Debian package's.
+debian_version=$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Version)
+[ "$("$prefix/bin/veldot" --version)" = "veldot $debian_version" ] ||
+  fail "veldot --version is not debian/changelog's $debian_version"
 (cd "$scratch" && "$prefix/bin/veldot" depth --text A --size 64x32 -o text.png &&
   "$prefix/bin/veldot" render text.png -o stereogram.png) || fail "the moved command failed"
 
