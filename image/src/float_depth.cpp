@@ -28,6 +28,11 @@ uint16_t nearnessOf(double sample, const DepthRange& range) {
 
 }  // namespace
 
+DepthRange distanceRangeOf(const std::vector<float>& samples) {
+  const DepthRange largestNearest = rangeOf(samples);
+  return DepthRange{largestNearest.far, largestNearest.near};
+}
+
 void floatSamplesToImage(const std::vector<float>& samples, int channels,
                          const std::optional<DepthRange>& range, Image& image) {
   const DepthRange used = range ? *range : rangeOf(samples);

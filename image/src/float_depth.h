@@ -1,6 +1,6 @@
-// Float samples (TIFF, PFM) turned into the 16-bit nearness the pipeline renders: float pictures
-// are depth maps in the units of whatever made them, so they are mapped by a range, which the
-// reader finds in the picture unless the user gives one.
+// Float samples (TIFF, PFM, EXR) turned into the 16-bit nearness the pipeline renders: float
+// pictures are depth maps in the units of whatever made them, so they are mapped by a range, which
+// the reader finds in the picture unless the user gives one.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,10 @@
 #include "veldot_image.h"
 
 namespace veldot::image {
+
+// The range of samples that are distances (a depth pass): the smallest finite sample nearest,
+// the largest the far plane.
+DepthRange distanceRangeOf(const std::vector<float>& samples);
 
 // image's pixels from samples, channels (1 grey or 3 RGB) per pixel, row-major. Each channel is
 // mapped through range (see DepthRange), or through the picture's own finite range, largest

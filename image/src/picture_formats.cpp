@@ -1,6 +1,7 @@
 // The kinds of picture file the readers know, and what every decoder shares.
 #include <algorithm>
 
+#include "exr_reader.h"
 #include "gif_reader.h"
 #include "input_failure.h"
 #include "jpeg_reader.h"
@@ -23,9 +24,10 @@ const PictureFormat kFormats[] = {
     {"WebP", kWebpSignatureSize, looksLikeWebp, openWebp},
     {"GIF", kGifSignatureSize, looksLikeGif, openGif},
     {"TIFF", kTiffSignatureSize, looksLikeTiff, openTiff},
+    {"EXR", kExrSignatureSize, looksLikeExr, openExr},
 };
 
-const char* const kKinds = "PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF or TIFF";
+const char* const kKinds = "PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF, TIFF or EXR";
 
 }  // namespace
 

@@ -1,0 +1,206 @@
+#include "exr_reader.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfInputFile.h>
+#include <ImfVersion.h>
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include "float_depth.h"
+#include "input_failure.h"
+#include "picture_size.h"
+#include "whole_file_decoder.h"
+
+namespace veldot::image {
+
+namespace {
+
+constexpr const char* kKind = "EXR";
+
+// The file already in memory, as the library's stream. Reading past its end is what a truncated
+// file does; the stream remembers it so that the user is told so rather than the library's
+// wording.
+class MemoryStream final : public Imf::IStream {
+ public:
+  MemoryStream(const std::vector<uint8_t>& bytes, const std::string& name)
+      : Imf::IStream(name.c_str()), bytes_(bytes) {}
+
+  bool read(char c[], int n) override {
+    if (n < 0 || position_ > bytes_.size() || bytes_.size() - position_ < std::size_t(n)) {
+      ranOut_ = true;
+      throw std::runtime_error("the file ends early");
+    }
+    std::memcpy(c, bytes_.data() + position_, static_cast<std::size_t>(n));
+    position_ += static_cast<std::size_t>(n);
+    return position_ < bytes_.size();
+  }
+  uint64_t tellg() override { return position_; }
+  void seekg(uint64_t position) override { position_ = position; }  // checked by read
+  void clear() override {}
+
+  bool ranOut() const { return ranOut_; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  uint64_t position_ = 0;
+  bool ranOut_ = false;
+};
+
+// The channel depth comes from, and whether its samples are distances.
+struct DepthChannels {
+  std::vector<std::string> names;  // one, or R, G and B for their luma
+  bool distances = false;
+};
+
+// A channel named exactly, or the first of a layer's ("ViewLayer.Depth.Z"): 3D programs that
+// write several passes into one file name each pass's channels after the pass.
+std::optional<std::string> channelNamed(const Imf::ChannelList& channels, const std::string& want) {
+  if (channels.findChannel(want) != nullptr) return want;
+  for (auto it = channels.begin(); it != channels.end(); ++it) {
+    const std::string name = it.name();
+    if (name.size() > want.size() && name.ends_with("." + want)) return name;
+  }
+  return std::nullopt;
+}
+
+DepthChannels depthChannels(const Imf::Header& header, const std::string& name) {
+  const Imf::ChannelList& channels = header.channels();
+  DepthChannels chosen;
+  if (auto z = channelNamed(channels, "Z")) {
+    chosen = {{*z}, true};
+  } else if (auto y = channelNamed(channels, "Y")) {
+    chosen = {{*y}, false};
+  } else if (auto r = channelNamed(channels, "R")) {
+    auto g = channelNamed(channels, "G");
+    auto b = channelNamed(channels, "B");
+    chosen = g && b ? DepthChannels{{*r, *g, *b}, false} : DepthChannels{{*r}, false};
+  } else {
+    failInputOutput(name + ": the EXR file has no Z, Y or R channel to take depth from");
+  }
+  for (const std::string& channel : chosen.names) {
+    const Imf::Channel* found = channels.findChannel(channel);
+    if (found->xSampling != 1 || found->ySampling != 1) {
+      failInputOutput(name + ": unsupported EXR layout: the channel " + channel +
+                      " is subsampled; veldot reads channels with a sample at every pixel");
+    }
+  }
+  return chosen;
+}
+
+// Runs work on the file's stream, turning the library's exceptions into one-line input Errors.
+template <typename Work>
+auto withExr(const std::vector<uint8_t>& bytes, const std::string& name, Work work) {
+  MemoryStream stream(bytes, name);
+  try {
+    return work(stream);
+  } catch (const host::Error&) {
+    throw;
+  } catch (const std::exception& error) {
+    if (stream.ranOut()) failTruncated(name, kKind);
+    std::string message = error.what();
+    if (const auto newline = message.find('\n'); newline != std::string::npos) {
+      message.resize(newline);
+    }
+    failCorruptQuoting(name, kKind, message);
+  }
+}
+
+struct ExrLayout {
+  Imf::Header header;
+  int64_t width = 0;
+  int64_t height = 0;
+};
+
+// The first part's header alone, so that its size is checked before the library allocates
+// anything in proportion to it (the chunk table, the rows).
+ExrLayout readLayout(MemoryStream& stream, const std::string& name) {
+  char magic[8];
+  stream.read(magic, 8);
+  int version = 0;
+  std::memcpy(&version, magic + 4, 4);  // little-endian, as the machines veldot runs on
+  if (Imf::isNonImage(version)) {
+    failInputOutput(name + ": unsupported EXR layout: deep data; veldot reads flat pictures");
+  }
+  ExrLayout layout;
+  layout.header.readFrom(stream, version);
+  const Imath::Box2i window = layout.header.dataWindow();
+  layout.width = int64_t{window.max.x} - window.min.x + 1;
+  layout.height = int64_t{window.max.y} - window.min.y + 1;
+  checkPictureSize(name, layout.width, layout.height);
+  return layout;
+}
+
+PictureSize exrHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
+  return withExr(bytes, name, [&](MemoryStream& stream) {
+    const ExrLayout layout = readLayout(stream, name);
+    const DepthChannels channels = depthChannels(layout.header, name);
+    const auto pixels = static_cast<uint64_t>(layout.width * layout.height);
+    // The channels read, the grey samples and the picture.
+    const uint64_t perPixel = (channels.names.size() + 1) * sizeof(float) + sizeof(Rgba16);
+    return PictureSize{static_cast<int>(layout.width), static_cast<int>(layout.height),
+                       pixels * perPixel};
+  });
+}
+
+constexpr WholeFileFormat kExrFile{exrHeader, decodeExr};
+
+// Rec. 709's luma, the primaries EXR assumes when a file names none.
+float lumaOf(float r, float g, float b) {
+  return 0.2126f * r + 0.7152f * g + 0.0722f * b;
+}
+
+}  // namespace
+
+std::unique_ptr<PictureDecoder> openExr(std::unique_ptr<ByteSource> source) {
+  return std::make_unique<WholeFileDecoder>(std::move(source), kExrFile);
+}
+
+bool looksLikeExr(std::span<const uint8_t> first) {
+  return first.size() >= kExrSignatureSize && first[0] == 0x76 && first[1] == 0x2f &&
+         first[2] == 0x31 && first[3] == 0x01;
+}
+
+Image decodeExr(const std::vector<uint8_t>& bytes, const std::string& name,
+                const ReadOptions& options) {
+  return withExr(bytes, name, [&](MemoryStream& stream) {
+    const ExrLayout layout = readLayout(stream, name);
+    const DepthChannels channels = depthChannels(layout.header, name);
+    stream.seekg(0);
+    // No worker threads: a depth map decodes quickly, and the pipeline has its own.
+    Imf::InputFile file(stream, 0);
+    const Imath::Box2i window = file.header().dataWindow();
+    const auto width = static_cast<std::size_t>(layout.width);
+    const auto pixels = width * static_cast<std::size_t>(layout.height);
+    std::vector<std::vector<float>> planes(channels.names.size());
+    Imf::FrameBuffer frame;
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+      planes[i].assign(pixels, std::numeric_limits<float>::quiet_NaN());
+      // Addressed by the samples' coordinates in the data window, which need not start at 0.
+      frame.insert(channels.names[i], Imf::Slice::Make(Imf::FLOAT, planes[i].data(), window,
+                                                       sizeof(float), sizeof(float) * width));
+    }
+    file.setFrameBuffer(frame);
+    file.readPixels(window.min.y, window.max.y);
+
+    std::vector<float> samples = std::move(planes[0]);
+    if (planes.size() == 3) {
+      for (std::size_t i = 0; i < pixels; ++i) {
+        samples[i] = lumaOf(samples[i], planes[1][i], planes[2][i]);
+      }
+    }
+    std::optional<DepthRange> range = options.depthRange;
+    if (!range && channels.distances) range = distanceRangeOf(samples);
+    Image image(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    floatSamplesToImage(samples, 1, range, image);
+    return image;
+  });
+}
+
+}  // namespace veldot::image

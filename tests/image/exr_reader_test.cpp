@@ -1,0 +1,130 @@
+// OpenEXR depth maps, written here with OpenEXR's own library: a depth pass's Z channel of scene
+// distances and an RGB picture render the same stereogram as the same depth in a 16-bit PNG, and
+// a truncated file is refused in one line.
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/run_veldot.h"
+#include "veldot_image.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 24;
+
+// Depth levels 0 to 255, both ends present, so that a picture's own range spans all of them.
+uint32_t levelAt(int x, int y) {
+  if (x >= 20 && x < 44 && y >= 6 && y < 18) return 255;
+  return static_cast<uint32_t>((x * 4 + y) % 200);
+}
+
+// The levels as 16-bit nearness, the reference every EXR is held to.
+std::vector<uint16_t> pngDepth() {
+  std::vector<uint16_t> samples;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) samples.push_back(static_cast<uint16_t>(levelAt(x, y) * 257));
+  }
+  return samples;
+}
+
+// Writes channels of float samples, each from the level at a pixel, with its data window moved
+// off the origin as files cropped by 3D programs have it.
+void writeExr(const std::string& path, const std::vector<std::string>& names,
+              float (*sampleOf)(uint32_t level)) {
+  const Imath::Box2i window({5, -3}, {5 + kWidth - 1, -3 + kHeight - 1});
+  Imf::Header header(window, window);
+  std::vector<float> samples(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) samples[y * kWidth + x] = sampleOf(levelAt(x, y));
+  }
+  Imf::FrameBuffer frame;
+  for (const std::string& name : names) {
+    header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    frame.insert(name, Imf::Slice::Make(Imf::FLOAT, samples.data(), window, sizeof(float),
+                                        sizeof(float) * kWidth));
+  }
+  Imf::OutputFile file(path.c_str(), header);
+  file.setFrameBuffer(frame);
+  file.writePixels(kHeight);
+}
+
+// Scene distances: level 255 at 2 units, level 0 at 10.
+float distanceOf(uint32_t level) {
+  return 10.0f - 8.0f * static_cast<float>(level) / 255.0f;
+}
+// The same with the far plane's pixels as the sky a renderer leaves at a vast distance.
+float distanceWithSkyOf(uint32_t level) {
+  return level == 0 ? 1e10f : distanceOf(level);
+}
+float brightnessOf(uint32_t level) {
+  return static_cast<float>(level) / 255.0f;
+}
+
+class ExrDepth : public fixture::ScratchTest {
+ protected:
+  std::vector<veldot::host::Rgba16> stereogramOf(const std::string& depth,
+                                                 std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"render", depth, "-o", "out.png", "--strip-width", "16"};
+    args.insert(args.end(), more.begin(), more.end());
+    const fixture::RunResult run = veldot(args);
+    EXPECT_EQ(run.exitCode, 0) << depth << ": " << run.err;
+    return veldot::image::readPicture(path("out.png")).pixels;
+  }
+};
+
+TEST_F(ExrDepth, RendersTheSameStereogramAsTheSameDepthInPng) {
+  veldot::image::writeGrey16Png(path("depth.png"), kWidth, kHeight, pngDepth());
+  const auto reference = stereogramOf("depth.png");
+  writeExr(path("pass.exr"), {"Z"}, distanceOf);
+  writeExr(path("sky.exr"), {"ViewLayer.Depth.Z", "ViewLayer.Combined.R"}, distanceWithSkyOf);
+  writeExr(path("grey.exr"), {"Y"}, brightnessOf);
+  writeExr(path("colour.exr"), {"B", "G", "R"}, brightnessOf);
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"pass.exr", {}},                         // nearest distance brightest
+      {"pass.exr", {"--depth-range", "2,10"}},  // scene units
+      {"sky.exr", {"--depth-range", "2,10"}},   // beyond the far plane: far
+      {"grey.exr", {}},
+      {"colour.exr", {}},
+      {"colour.exr", {"--depth-range", "1,0"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.file + (test.options.empty() ? "" : " " + test.options[1]));
+    EXPECT_EQ(stereogramOf(test.file, test.options), reference);
+  }
+}
+
+TEST_F(ExrDepth, DamagedFilesAreRefusedInOneLine) {
+  writeExr(path("pass.exr"), {"Z"}, distanceOf);
+  const std::vector<uint8_t> good = readBytes("pass.exr");
+  struct Case {
+    std::size_t keep;  // bytes of the good file kept
+    std::string message;
+  };
+  const Case cases[] = {
+      {good.size() * 6 / 10, "cut.exr: truncated EXR: the file ends before the picture does"},
+      {40, "cut.exr: truncated EXR: the file ends before the picture does"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.keep);
+    writeBytes("cut.exr", std::vector<uint8_t>(good.begin(), good.begin() + test.keep));
+    const fixture::RunResult run = veldot({"render", "cut.exr", "-o", "out.png"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(path("out.png")));
+  }
+}
+
+}  // namespace
