@@ -62,10 +62,11 @@ void render(const RenderFlags& flags) {
 
 Command addRenderCommand(CLI::App& app) {
   auto flags = std::make_shared<RenderFlags>();
-  CLI::App* command = app.add_subcommand(
-      "render",
-      "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF or TIFF; brighter is nearer), a 3D "
-      "model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a stereogram.");
+  CLI::App* command =
+      app.add_subcommand("render",
+                         "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF or EXR; "
+                         "brighter is nearer), a 3D "
+                         "model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a stereogram.");
   command
       ->add_option_function<std::string>(
           "DEPTH", [flags](const std::string& path) { flags->depthPath = path; },

@@ -105,13 +105,13 @@ TEST_F(PictureFiles, TellsAFileOfAnotherKindOrNoneAtAllFromItsFirstBytes) {
   const std::string p7 = write("p7.pgm", bytesOf("P7\n"));
   EXPECT_EQ(failureOf([&] { veldot::image::openPicture(empty); }),
             empty +
-                ": the file is empty; expected PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF "
-                "or TIFF");
+                ": the file is empty; expected PNG, PNM (PBM, PGM, PPM, PFM), JPEG, WebP, GIF, "
+                "TIFF or EXR");
   for (const std::string& file : {text, p7}) {
     EXPECT_EQ(failureOf([&] { veldot::image::openPicture(file); }),
               file +
                   ": not a picture veldot reads; expected PNG, PNM (PBM, PGM, PPM, PFM), JPEG, "
-                  "WebP, GIF or TIFF");
+                  "WebP, GIF, TIFF or EXR");
   }
   EXPECT_EQ(failureOf([&] { veldot::image::openPicture(path("missing.png")); }),
             "cannot read " + path("missing.png") + ": No such file or directory");
