@@ -1,14 +1,16 @@
 #include "animation_flags.h"
 
-#include <unistd.h>
-
+#include <cmath>
 #include <cstdio>
 
 #include <algorithm>
 #include <cstring>
 
+#include "frame_progress.h"
 #include "frame_range.h"
+#include "veldot_video_format.h"
 #include "veldot_workers.h"
+#include "video_files.h"
 
 namespace veldot::cli {
 
@@ -24,10 +26,64 @@ void checkSameSize(const host::Image& frame, const host::Image& first, const std
                                                  ": every frame must have the same size");
 }
 
+// A frame's nearness samples, as a video's frames are handed to the workers, read as grey
+// depth rows.
+class LumaRows final : public host::DepthRows {
+ public:
+  LumaRows(const uint16_t* luma, int width, int height)
+      : luma_(luma), width_(width), height_(height) {}
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void read(host::Rgba16* rows, int count) override {
+    const std::size_t samples = static_cast<std::size_t>(count) * width_;
+    for (std::size_t i = 0; i < samples; ++i) {
+      const uint16_t v = luma_[i];
+      rows[i] = host::Rgba16{v, v, v, 0xFFFF};
+    }
+    luma_ += samples;
+  }
+
+ private:
+  const uint16_t* luma_;
+  int width_;
+  int height_;
+};
+
+// The animation file output names, timed at rate frames a second (a fraction).
+std::unique_ptr<image::AnimationFile> createAnimation(const std::string& output,
+                                                      const AnimationFlags& flags,
+                                                      const VideoFrames* video, FrameRange range,
+                                                      int rateNumerator, int rateDenominator) {
+  if (video::isVideoName(output)) {
+    VideoOutputOptions options;
+    options.rateNumerator = rateNumerator;
+    options.rateDenominator = rateDenominator;
+    options.crf = flags.crf;
+    options.lossless = flags.lossless;
+    if (video != nullptr && video->info().hasAudio && !flags.noAudio) {
+      options.audioFrom = video->path();
+      options.audioStart = static_cast<double>(range.first) * rateDenominator / rateNumerator;
+      options.audioLength =
+          static_cast<double>(range.end - range.first) * rateDenominator / rateNumerator;
+    }
+    return std::make_unique<VideoAnimation>(output, options);
+  }
+  if (flags.crf || flags.lossless) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      "--crf and --lossless are for video outputs (.mp4, .mov, .webm, .mkv); "
+                      "GIF, WebP and PNG frames are lossless already");
+  }
+  const int fps = std::clamp(
+      static_cast<int>(std::lround(static_cast<double>(rateNumerator) / rateDenominator)), 1, 100);
+  return image::createAnimationFile(output, image::AnimationOptions{fps, flags.loop, range.first});
+}
+
 }  // namespace
 
 void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
-  command->add_option("--fps", flags.fps, "frames per second, 1 to 100; default 12")
+  command
+      ->add_option("--fps", flags.fps,
+                   "frames per second, 1 to 100; default a depth video's own rate, else 12")
       ->type_name("N")
       ->check(wholeNumber(1, 100));
   command
@@ -40,13 +96,23 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
         ->add_option("--frames", flags.frames,
                      "FROM:TO, a range (not a count; :24 is the first 24): the frames to render, "
                      "numbered from 0, TO not included (e.g. 0:24, 24:); default all. PNG frame "
-                     "directories keep the frames' numbers, so ranges rendered apart add up "
-                     "to the whole")
+                     "directories keep the frames' numbers, and videos of ranges join with "
+                     "veldot join, so ranges rendered apart add up to the whole")
         ->type_name("FROM:TO");
   }
   command->add_flag("--fresh-dots", flags.freshDots,
                     "new dots in every frame (the same ones on every run); by default every frame "
                     "has the same key strip, so what does not move stands still");
+  command
+      ->add_option("--crf", flags.crf,
+                   "video outputs: the codec's rate factor, lower is closer and larger: .mp4 and "
+                   ".mov 0 to 51 (default 20), .webm 0 to 63 (default 30); .mkv is lossless")
+      ->type_name("N");
+  command->add_flag("--lossless", flags.lossless,
+                    "video outputs: every frame kept exactly (.mp4 and .mov in RGB H.264, which "
+                    "few players show; .webm lossless VP9; .mkv always is)");
+  command->add_flag("--no-audio", flags.noAudio,
+                    "leave out a depth video's audio, which a video output otherwise copies");
 }
 
 void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
@@ -54,39 +120,68 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
   const host::StereogramOptions options = stereogramOptions(stereogram);
   host::checkStereogramOptions(options);
   const FrameRange range = parseFrameRange(flags.frames, frames.size());
-  const std::unique_ptr<image::AnimationFile> animation = image::createAnimationFile(
-      output, image::AnimationOptions{flags.fps, flags.loop, range.first});
+  // A video's frames are decoded in order by this process; other frames by the workers.
+  VideoFrames* video = frames.readsInOrder() ? dynamic_cast<VideoFrames*>(&frames) : nullptr;
+  int rateNumerator = flags.fps.value_or(12);
+  int rateDenominator = 1;
+  if (video != nullptr && !flags.fps) {
+    rateNumerator = video->info().rateNumerator;
+    rateDenominator = video->info().rateDenominator;
+  }
+  const std::unique_ptr<image::AnimationFile> animation =
+      createAnimation(output, flags, video, range, rateNumerator, rateDenominator);
   std::optional<host::Image> pattern;
   if (stereogram.patternPath) {
     pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
   }
 
-  const host::Image first = frames.read(range.first);
+  // A video is planned from its header, so that its decoder starts after the workers fork.
+  host::Image first;
+  if (video == nullptr) first = frames.read(range.first);
+  const int depthWidth = video != nullptr ? video->info().width : first.width;
+  const int depthHeight = video != nullptr ? video->info().height : first.height;
   const host::StereogramPlan plan = host::planStereogram(
-      options, first.width, first.height, std::move(pattern), frames.name(range.first));
+      options, depthWidth, depthHeight, std::move(pattern), frames.name(range.first));
   const int count = range.end - range.first;
   // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
   const int workers = std::min(count, renderJobs(stereogram));
-  const bool progress = ::isatty(STDERR_FILENO) == 1;
 
   // Each frame is rendered and encoded by a worker into a slot of shared memory and added in
   // order by this process; a slot is reused once its frame is added. A slot holds the encoded
-  // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel.
+  // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel. A
+  // video's decoded depth goes to the worker in a slot of its own, freed when the frame is
+  // added, since the next frame for that slot is handed out only then.
   const std::size_t slotBytes =
       2 * sizeof(uint64_t) + 5 * static_cast<std::size_t>(plan.width()) * plan.height() + 65536;
+  const std::size_t depthBytes =
+      video != nullptr ? sizeof(uint16_t) * static_cast<std::size_t>(depthWidth) * depthHeight : 0;
   const int slots = std::min(count, 2 * workers);
-  workers::SharedMemory shared(static_cast<std::size_t>(slots) * slotBytes);
+  workers::SharedMemory shared(static_cast<std::size_t>(slots) * (slotBytes + depthBytes));
   auto slotOf = [&](int index) {
     return shared.data() + static_cast<std::size_t>((index - range.first) % slots) * slotBytes;
   };
+  auto depthOf = [&](int index) {
+    return reinterpret_cast<uint16_t*>(shared.data() + static_cast<std::size_t>(slots) * slotBytes +
+                                       static_cast<std::size_t>((index - range.first) % slots) *
+                                           depthBytes);
+  };
   animation->begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
-    const host::Image depth = index == range.first ? first : frames.read(index);
-    checkSameSize(depth, first, frames.name(index), frames.name(range.first));
     host::StereogramPlan framePlan = plan;
     // Seeded by the frame's own number, so any range renders the frames the whole would.
     if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
-    const image::EncodedFrame encoded = animation->encode(host::renderStereogram(framePlan, depth));
+    host::Picture stereogramFrame;
+    if (video != nullptr) {
+      LumaRows depth(depthOf(index), depthWidth, depthHeight);
+      host::PictureCollector collector;
+      host::renderStereogram(framePlan, depth, collector);
+      stereogramFrame = std::move(collector.picture());
+    } else {
+      const host::Image depth = index == range.first ? first : frames.read(index);
+      checkSameSize(depth, first, frames.name(index), frames.name(range.first));
+      stereogramFrame = host::renderStereogram(framePlan, depth);
+    }
+    const image::EncodedFrame encoded = animation->encode(stereogramFrame);
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,
@@ -96,11 +191,15 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     std::memcpy(slotOf(index) + sizeof header, encoded.bytes.data(), encoded.bytes.size());
   });
 
+  FrameProgress progress(count);
   std::vector<bool> done(static_cast<std::size_t>(count), false);
   int next = range.first;   // the next frame to hand out
   int added = range.first;  // the next frame to add to the animation
   while (added < range.end) {
-    while (next < range.end && pool.hasIdleWorker() && next - added < slots) pool.start(next++);
+    while (next < range.end && pool.hasIdleWorker() && next - added < slots) {
+      if (video != nullptr) video->readLuma(next, depthOf(next));
+      pool.start(next++);
+    }
     const std::optional<int> finished = pool.finished(-1);
     if (finished) done[static_cast<std::size_t>(*finished - range.first)] = true;
     while (added < range.end && done[static_cast<std::size_t>(added - range.first)]) {
@@ -113,16 +212,21 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
           header[1] != 0};
       animation->add(frame);
       ++added;
-      if (progress) std::fprintf(stderr, "\rframe %d of %d", added - range.first, count);
+      progress.update(added - range.first);
     }
   }
   pool.close();
-  if (progress) std::fprintf(stderr, "\n");
+  progress.finish();
   animation->commit();
   if (animation->approximated()) {
     std::fprintf(stderr,
                  "veldot: note: some frames have more than 256 colours, so the GIF shows them in "
                  "a shared palette of 252; write .webp or PNG frames to keep them exact\n");
+  }
+  if (const auto* videoOut = dynamic_cast<const VideoAnimation*>(animation.get())) {
+    for (const std::string& note : videoOut->notes()) {
+      std::fprintf(stderr, "veldot: note: %s\n", note.c_str());
+    }
   }
 }
 

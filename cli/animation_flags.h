@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 
 #include "stereogram_flags.h"
@@ -11,18 +12,23 @@
 namespace veldot::cli {
 
 struct AnimationFlags {
-  int fps = 12;
+  std::optional<int> fps;  // default: a video input's own rate, else 12
   int loop = 0;
   std::string frames;  // FROM:TO, empty for all
   bool freshDots = false;
+  std::optional<int> crf;  // video outputs
+  bool lossless = false;
+  bool noAudio = false;
 };
 
-// --fps, --loop, --fresh-dots, and with range --frames FROM:TO; -j is a stereogram flag.
+// --fps, --loop, --fresh-dots, the video output's --crf, --lossless and --no-audio, and with
+// range --frames FROM:TO; -j is a stereogram flag.
 void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range);
 
 // Renders frames (a range of them, as flags say) with the stereogram flags into an animation at
-// output, every frame the size of the first; prints a progress line per frame on a terminal and
-// a note when a GIF frame's colours had to be approximated.
+// output (a video, GIF, WebP or PNG frames), every frame the size of the first; prints a
+// progress line on a terminal and notes about what the output could not keep. A video input's
+// frames are decoded here, in order, and handed to the workers; others are read by the workers.
 void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
                      const AnimationFlags& flags, const std::string& output);
 

@@ -19,5 +19,6 @@ Command addApplyCommand(CLI::App& app);
 Command addRevealCommand(CLI::App& app);
 Command addAnimateCommand(CLI::App& app);
 Command addDepthCommand(CLI::App& app);
+Command addJoinCommand(CLI::App& app);
 
 }  // namespace veldot::cli

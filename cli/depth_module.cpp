@@ -1,47 +1,18 @@
 #include "depth_module.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include "veldot_host.h"
+#include "module_loader.h"
 
 namespace veldot::cli {
 
-namespace {
-
-[[noreturn]] void failToLoad(const std::string& what, const std::string& why) {
-  throw host::Error(host::ErrorKind::kInput, "cannot load " + what + " support: " + why);
-}
-
-// The module named file, beside the executable itself (links followed), so that a build
-// directory or a copy elsewhere runs wherever it is started from: its entry point.
-void* entryPoint(const char* file, const char* symbol, const std::string& what) {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) failToLoad(what, "cannot find the executable's directory: " + error.message());
-  const std::string path = (executable.parent_path() / file).string();
-  // Kept open for the rest of the process: its calls may be used again.
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) failToLoad(what, ::dlerror());
-  void* entry = ::dlsym(library, symbol);
-  if (entry == nullptr) failToLoad(what, path + " is not veldot's " + what + " module");
-  return entry;
-}
-
-}  // namespace
-
 const depth::ModelModule& modelModule() {
   static const depth::ModelModule& module = *reinterpret_cast<depth::ModelModuleFunction>(
-      entryPoint(VELDOT_MODEL_MODULE, depth::kModelModuleSymbol, "3D model"))();
+      moduleEntryPoint(VELDOT_MODEL_MODULE, depth::kModelModuleSymbol, "3D model"))();
   return module;
 }
 
 const depth::TextModule& textModule() {
   static const depth::TextModule& module = *reinterpret_cast<depth::TextModuleFunction>(
-      entryPoint(VELDOT_TEXT_MODULE, depth::kTextModuleSymbol, "text"))();
+      moduleEntryPoint(VELDOT_TEXT_MODULE, depth::kTextModuleSymbol, "text"))();
   return module;
 }
 

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
       veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
       veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
       veldot::cli::addRevealCommand(app),  veldot::cli::addDepthCommand(app),
+      veldot::cli::addJoinCommand(app),
   };
 
   for (const veldot::cli::Command& command : commands) {

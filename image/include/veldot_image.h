@@ -169,6 +169,9 @@ class FrameSequence {
   virtual std::string name(int index) const = 0;
   // The frame decoded whole; throws an input Error naming it.
   virtual host::Image read(int index) = 0;
+  // True when frames must be read in order, by the process that opened them (a video's decoder
+  // holds the stream's state); otherwise any frame may be read in any forked copy.
+  virtual bool readsInOrder() const { return false; }
 };
 
 // The frames inputs name: several picture files, one per frame; or one directory (its regular

@@ -1,0 +1,13 @@
+// The modules veldot loads beside its executable when a run first needs them.
+#pragma once
+
+#include <string>
+
+namespace veldot::cli {
+
+// The entry point symbol of the module named file, beside the executable itself (links
+// followed), so that a build directory or a copy elsewhere runs wherever it is started from.
+// Throws an input host::Error "cannot load what support: why" when it cannot be loaded.
+void* moduleEntryPoint(const char* file, const char* symbol, const std::string& what);
+
+}  // namespace veldot::cli

@@ -1,0 +1,131 @@
+#include "video_files.h"
+
+#include <cstring>
+#include <new>
+
+#include "module_loader.h"
+
+namespace veldot::cli {
+
+namespace {
+
+const video::VideoModule& videoModule() {
+  static const video::VideoModule& module = *reinterpret_cast<video::VideoModuleFunction>(
+      moduleEntryPoint(VELDOT_VIDEO_MODULE, video::kVideoModuleSymbol, "video"))();
+  return module;
+}
+
+void raise(const video::Outcome& outcome) {
+  switch (outcome.failure) {
+    case video::Outcome::Failure::kNone:
+      return;
+    case video::Outcome::Failure::kUsage:
+      throw host::Error(host::ErrorKind::kUsage, outcome.message);
+    case video::Outcome::Failure::kInput:
+      throw host::Error(host::ErrorKind::kInput, outcome.message);
+    case video::Outcome::Failure::kOutOfMemory:
+      throw std::bad_alloc();
+  }
+}
+
+}  // namespace
+
+VideoFrames::VideoFrames(std::string path, const std::optional<std::string>& maxPixels,
+                         long long maxFrames)
+    : path_(std::move(path)) {
+  raise(videoModule().openDecoder(path_, &decoder_, &info_));
+  try {
+    host::checkPictureSize(path_, info_.width, info_.height, maxPixels);
+    if (info_.frameCount > maxFrames) {
+      throw host::Error(host::ErrorKind::kInput, path_ + " has " +
+                                                     std::to_string(info_.frameCount) +
+                                                     " frames, more than --max-frames allows (" +
+                                                     std::to_string(maxFrames) + ")");
+    }
+    if (info_.frameCount < 1) {
+      throw host::Error(host::ErrorKind::kInput, path_ + ": the video holds no frame");
+    }
+  } catch (...) {
+    videoModule().closeDecoder(decoder_);
+    throw;
+  }
+}
+
+VideoFrames::~VideoFrames() {
+  videoModule().closeDecoder(decoder_);
+}
+
+std::string VideoFrames::name(int index) const {
+  return path_ + " frame " + std::to_string(index);
+}
+
+host::Image VideoFrames::read(int index) {
+  std::vector<uint16_t> luma(static_cast<std::size_t>(info_.width) * info_.height);
+  readLuma(index, luma.data());
+  host::Image image(info_.width, info_.height);
+  for (std::size_t i = 0; i < luma.size(); ++i) {
+    image.pixels[i] = host::Rgba16{luma[i], luma[i], luma[i], 0xFFFF};
+  }
+  return image;
+}
+
+void VideoFrames::readLuma(int index, uint16_t* luma) {
+  if (index < next_) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      path_ + ": frames of a video are read in order");  // a caller's mistake
+  }
+  while (next_ <= index) {
+    bool ended = false;
+    raise(videoModule().decodeNext(decoder_, luma, &ended));
+    if (ended) {
+      throw host::Error(host::ErrorKind::kInput,
+                        path_ + ": the video ends at frame " + std::to_string(next_) +
+                            ", though its header counts " + std::to_string(info_.frameCount));
+    }
+    ++next_;
+  }
+}
+
+VideoAnimation::VideoAnimation(std::string path, VideoOutputOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {}
+
+VideoAnimation::~VideoAnimation() {
+  if (encoder_ != nullptr) videoModule().closeEncoder(encoder_);
+}
+
+void VideoAnimation::begin(int width, int height) {
+  video::EncoderSettings settings;
+  settings.path = path_;
+  settings.width = width;
+  settings.height = height;
+  settings.rateNumerator = options_.rateNumerator;
+  settings.rateDenominator = options_.rateDenominator;
+  settings.crf = options_.crf;
+  settings.lossless = options_.lossless;
+  settings.audioFrom = options_.audioFrom;
+  settings.audioStart = options_.audioStart;
+  settings.audioLength = options_.audioLength;
+  raise(videoModule().openEncoder(settings, &encoder_));
+}
+
+image::EncodedFrame VideoAnimation::encode(const host::Picture& frame) const {
+  image::EncodedFrame encoded;
+  encoded.bytes.resize(frame.pixels.size() * sizeof(uint32_t));
+  std::memcpy(encoded.bytes.data(), frame.pixels.data(), encoded.bytes.size());
+  return encoded;
+}
+
+void VideoAnimation::add(const image::EncodedFrame& frame) {
+  raise(videoModule().encodeFrame(encoder_, reinterpret_cast<const uint32_t*>(frame.bytes.data()),
+                                  &notes_));
+}
+
+void VideoAnimation::commit() {
+  raise(videoModule().finishEncoder(encoder_));
+}
+
+void joinVideos(const std::vector<std::string>& inputs, const std::string& output) {
+  raise(videoModule().joinVideos(inputs, output));
+}
+
+}  // namespace veldot::cli

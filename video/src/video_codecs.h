@@ -1,0 +1,34 @@
+// Which codec, pixel format and settings each kind of output video gets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+namespace veldot::video {
+
+// The codec's default rate factor for .mp4 and .mov (H.264), chosen by measuring reveal's
+// fidelity on decoded frames against lossless ones (see the README's video section).
+inline constexpr int kH264DefaultCrf = 20;
+inline constexpr int kVp9DefaultCrf = 30;
+
+struct CodecChoice {
+  std::string encoder;  // FFmpeg's encoder name
+  AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
+  std::vector<std::pair<std::string, std::string>> options;  // the encoder's private options
+  bool fastStart = false;                                    // MP4 and MOV: index first
+  bool yuv = true;                                           // else exact RGB
+  std::string note;                                          // for the user, when not empty
+};
+
+// The codec for path's extension (.mp4, .mov, .webm, .mkv). colour: the first frame has pixels
+// that are not grey. Throws a usage Error for another extension, for a rate factor out of the
+// codec's range or given for a lossless codec.
+CodecChoice chooseCodec(const std::string& path, std::optional<int> crf, bool lossless,
+                        bool colour);
+
+}  // namespace veldot::video

@@ -1,0 +1,54 @@
+// An output video written frame by frame into a temporary file beside its path, put in place
+// whole when finished; audio copied from an input video alongside.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "veldot_video_module.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+namespace veldot::video {
+
+class AudioCopy;
+
+class VideoEncoder {
+ public:
+  // Checks the settings and makes the temporary file; throws a usage Error for settings that
+  // cannot work and an input Error when path cannot be written.
+  explicit VideoEncoder(EncoderSettings settings);
+  // Removes the temporary file unless finish() put it in place.
+  ~VideoEncoder();
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+  void add(const uint32_t* pixels, std::vector<std::string>& notes);
+  void finish();
+
+ private:
+  void start(const uint32_t* pixels, std::vector<std::string>& notes);
+  void writePackets(AVFrame* frame);
+  void release();
+
+  EncoderSettings settings_;
+  std::string temporary_;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* converter_ = nullptr;
+  std::unique_ptr<AudioCopy> audio_;
+  long long frames_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace veldot::video
