@@ -75,7 +75,17 @@ std::unique_ptr<image::AnimationFile> createAnimation(const std::string& output,
   }
   const int fps = std::clamp(
       static_cast<int>(std::lround(static_cast<double>(rateNumerator) / rateDenominator)), 1, 100);
-  return image::createAnimationFile(output, image::AnimationOptions{fps, flags.loop, range.first});
+  try {
+    return image::createAnimationFile(output,
+                                      image::AnimationOptions{fps, flags.loop, range.first});
+  } catch (const host::Error& error) {
+    if (error.kind() != host::ErrorKind::kUsage) throw;
+    // The only usage error is the name's, which the picture files tell without the videos.
+    throw host::Error(host::ErrorKind::kUsage,
+                      output +
+                          ": an animation is written as .mp4, .mov, .webm, .mkv, .gif, .webp or "
+                          "a directory of PNG frames (a name ending in /)");
+  }
 }
 
 }  // namespace

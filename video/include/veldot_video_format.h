@@ -15,7 +15,8 @@ inline constexpr std::size_t kVideoSignatureBytes = 16;
 // WebM file and an AVI.
 bool looksLikeVideo(const uint8_t* bytes, std::size_t size);
 
-// True when the file at path starts like a video. False for what cannot be read.
+// True when the file at path is a regular file that starts like a video. False for what cannot
+// be read, and for pipes and standard input, which are read only as pictures.
 bool isVideoFile(const std::string& path);
 
 // True when path ends in .mp4, .mov, .webm or .mkv, in any case.

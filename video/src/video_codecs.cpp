@@ -52,6 +52,8 @@ CodecChoice h264(std::optional<int> crf, bool lossless, bool colour) {
     choice.note =
         "coloured dots are kept in 4:4:4 colour, which some players (browsers, phones) do not "
         "show; for those, give grey --dots";
+  } else {
+    choice.evenSides = true;
   }
   return choice;
 }

@@ -22,6 +22,7 @@ struct CodecChoice {
   std::vector<std::pair<std::string, std::string>> options;  // the encoder's private options
   bool fastStart = false;                                    // MP4 and MOV: index first
   bool yuv = true;                                           // else exact RGB
+  bool evenSides = false;                                    // H.264's 4:2:0 takes even sides only
   std::string note;                                          // for the user, when not empty
 };
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,8 +104,19 @@ void VideoEncoder::start(const uint32_t* pixels, std::vector<std::string>& notes
   if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr || stream_ == nullptr) {
     throw std::bad_alloc();
   }
-  codec_->width = settings_.width;
-  codec_->height = settings_.height;
+  codedWidth_ = choice.evenSides ? (settings_.width + 1) / 2 * 2 : settings_.width;
+  codedHeight_ = choice.evenSides ? (settings_.height + 1) / 2 * 2 : settings_.height;
+  if (codedWidth_ != settings_.width || codedHeight_ != settings_.height) {
+    // The last column or row shown twice keeps every player able to show the file; a
+    // decoder's frames are then the stereogram with that edge.
+    notes.push_back("H.264 in 4:2:0 takes even sides only: the " + std::to_string(settings_.width) +
+                    "x" + std::to_string(settings_.height) + " frames are coded " +
+                    std::to_string(codedWidth_) + "x" + std::to_string(codedHeight_) +
+                    ", their last column or row repeated");
+    padded_.resize(static_cast<std::size_t>(codedWidth_) * codedHeight_);
+  }
+  codec_->width = codedWidth_;
+  codec_->height = codedHeight_;
   codec_->pix_fmt = choice.pixels;
   codec_->time_base = AVRational{settings_.rateDenominator, settings_.rateNumerator};
   codec_->framerate = AVRational{settings_.rateNumerator, settings_.rateDenominator};
@@ -144,12 +156,12 @@ void VideoEncoder::start(const uint32_t* pixels, std::vector<std::string>& notes
   check(header, "cannot write " + settings_.path);
 
   frame_->format = choice.pixels;
-  frame_->width = settings_.width;
-  frame_->height = settings_.height;
+  frame_->width = codedWidth_;
+  frame_->height = codedHeight_;
   check(av_frame_get_buffer(frame_, 0), settings_.path);
-  converter_ = sws_getContext(settings_.width, settings_.height, AV_PIX_FMT_RGB0, settings_.width,
-                              settings_.height, choice.pixels, SWS_POINT | SWS_ACCURATE_RND,
-                              nullptr, nullptr, nullptr);
+  converter_ =
+      sws_getContext(codedWidth_, codedHeight_, AV_PIX_FMT_RGB0, codedWidth_, codedHeight_,
+                     choice.pixels, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   if (converter_ == nullptr) failInput(settings_.path + ": cannot convert frames for its codec");
   if (choice.yuv) {
     // RGB to BT.709 limited-range YUV, as the stream is marked.
@@ -161,9 +173,19 @@ void VideoEncoder::start(const uint32_t* pixels, std::vector<std::string>& notes
 void VideoEncoder::add(const uint32_t* pixels, std::vector<std::string>& notes) {
   if (codec_ == nullptr) start(pixels, notes);
   check(av_frame_make_writable(frame_), settings_.path);
+  if (!padded_.empty()) {
+    for (int y = 0; y < codedHeight_; ++y) {
+      const uint32_t* row =
+          pixels + static_cast<std::size_t>(std::min(y, settings_.height - 1)) * settings_.width;
+      uint32_t* to = padded_.data() + static_cast<std::size_t>(y) * codedWidth_;
+      std::copy(row, row + settings_.width, to);
+      if (codedWidth_ > settings_.width) to[settings_.width] = row[settings_.width - 1];
+    }
+    pixels = padded_.data();
+  }
   const uint8_t* source[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
-  const int strides[4] = {settings_.width * 4, 0, 0, 0};
-  sws_scale(converter_, source, strides, 0, settings_.height, frame_->data, frame_->linesize);
+  const int strides[4] = {codedWidth_ * 4, 0, 0, 0};
+  sws_scale(converter_, source, strides, 0, codedHeight_, frame_->data, frame_->linesize);
   frame_->pts = frames_++;
   writePackets(frame_);
   if (audio_) {

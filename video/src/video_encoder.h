@@ -47,6 +47,9 @@ class VideoEncoder {
   AVPacket* packet_ = nullptr;
   SwsContext* converter_ = nullptr;
   std::unique_ptr<AudioCopy> audio_;
+  int codedWidth_ = 0;  // the frames as coded: one column or row more where the codec needs
+  int codedHeight_ = 0;
+  std::vector<uint32_t> padded_;
   long long frames_ = 0;
   bool finished_ = false;
 };

@@ -1,5 +1,7 @@
 #include "veldot_video_format.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -35,7 +37,9 @@ bool looksLikeVideo(const uint8_t* bytes, std::size_t size) {
 }
 
 bool isVideoFile(const std::string& path) {
-  if (path == "-") return false;
+  // Only a regular file is looked into: a pipe's bytes, once read, are gone for the reader.
+  struct stat info {};
+  if (path == "-" || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::ifstream file(path, std::ios::binary);
   uint8_t bytes[kVideoSignatureBytes] = {};
   file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
