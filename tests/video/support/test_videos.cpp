@@ -1,7 +1,7 @@
 #include "test_videos.h"
 
-#include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 extern "C" {
