@@ -334,8 +334,9 @@ int scenes(const std::vector<std::string>& args) {
   return 0;
 }
 
-// The README's ramp: nearness rising evenly down a 240 x 120 picture, strip 40, revealed; the
-// RMS deviation, in grey values, of each row's mean from the straight line fitted to them.
+// The ramp of docs/picture-statistics.md: nearness rising evenly down a 240 x 120 picture,
+// strip 40, revealed; the RMS deviation, in grey values, of each row's mean from the straight
+// line fitted to them.
 double rampDeviation(const host::StereogramOptions& options, std::optional<uint64_t> dotSeed) {
   host::Image depth(240, 120);
   for (int y = 0; y < depth.height; ++y) {
