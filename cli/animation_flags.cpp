@@ -49,11 +49,13 @@ class LumaRows final : public host::DepthRows {
   int height_;
 };
 
-// The animation file output names, timed at rate frames a second (a fraction).
+// The animation file output names, timed at rate frames a second (a fraction); notes gets a
+// line for the user about what it leaves out.
 std::unique_ptr<image::AnimationFile> createAnimation(const std::string& output,
                                                       const AnimationFlags& flags,
                                                       const VideoFrames* video, FrameRange range,
-                                                      int rateNumerator, int rateDenominator) {
+                                                      int rateNumerator, int rateDenominator,
+                                                      std::vector<std::string>& notes) {
   if (video::isVideoName(output)) {
     VideoOutputOptions options;
     options.rateNumerator = rateNumerator;
@@ -61,10 +63,17 @@ std::unique_ptr<image::AnimationFile> createAnimation(const std::string& output,
     options.crf = flags.crf;
     options.lossless = flags.lossless;
     if (video != nullptr && video->info().hasAudio && !flags.noAudio) {
-      options.audioFrom = video->path();
-      options.audioStart = static_cast<double>(range.first) * rateDenominator / rateNumerator;
-      options.audioLength =
-          static_cast<double>(range.end - range.first) * rateDenominator / rateNumerator;
+      const video::VideoInfo& info = video->info();
+      if (static_cast<long long>(rateNumerator) * info.rateDenominator !=
+          static_cast<long long>(info.rateNumerator) * rateDenominator) {
+        // Frames shown at another rate than they were taken would leave the sound behind.
+        notes.push_back("audio not copied: --fps retimes the frames, so it would not match them");
+      } else {
+        options.audioFrom = video->path();
+        options.audioStart = static_cast<double>(range.first) * rateDenominator / rateNumerator;
+        options.audioLength =
+            static_cast<double>(range.end - range.first) * rateDenominator / rateNumerator;
+      }
     }
     return std::make_unique<VideoAnimation>(output, options);
   }
@@ -116,7 +125,7 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
   command
       ->add_option("--crf", flags.crf,
                    "video outputs: the codec's rate factor, lower is closer and larger: .mp4 and "
-                   ".mov 0 to 51 (default 20), .webm 0 to 63 (default 30); .mkv is lossless")
+                   ".mov 0 to 51 (default 30), .webm 0 to 63 (default 50); .mkv is lossless")
       ->type_name("N");
   command->add_flag("--lossless", flags.lossless,
                     "video outputs: every frame kept exactly (.mp4 and .mov in RGB H.264, which "
@@ -138,8 +147,9 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
     rateNumerator = video->info().rateNumerator;
     rateDenominator = video->info().rateDenominator;
   }
+  std::vector<std::string> notes;
   const std::unique_ptr<image::AnimationFile> animation =
-      createAnimation(output, flags, video, range, rateNumerator, rateDenominator);
+      createAnimation(output, flags, video, range, rateNumerator, rateDenominator, notes);
   std::optional<host::Image> pattern;
   if (stereogram.patternPath) {
     pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
@@ -234,10 +244,9 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
                  "a shared palette of 252; write .webp or PNG frames to keep them exact\n");
   }
   if (const auto* videoOut = dynamic_cast<const VideoAnimation*>(animation.get())) {
-    for (const std::string& note : videoOut->notes()) {
-      std::fprintf(stderr, "veldot: note: %s\n", note.c_str());
-    }
+    notes.insert(notes.end(), videoOut->notes().begin(), videoOut->notes().end());
   }
+  for (const std::string& note : notes) std::fprintf(stderr, "veldot: note: %s\n", note.c_str());
 }
 
 }  // namespace veldot::cli

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture_stats/picture_measures.h"
+#include "png_writer.h"
 #include "support/libpng_oracle.h"
 #include "support/png_fixture.h"
 #include "support/run_veldot.h"
@@ -178,6 +179,11 @@ TEST_F(VideoTest, AudioIsCopiedUnlessLeftOut) {
   EXPECT_TRUE(fixture::hasAudioStream(path("with.mp4")));
   ASSERT_EQ(veldot({"animate", "depth.mp4", "-o", "without.mp4", "--no-audio"}).exitCode, 0);
   EXPECT_FALSE(fixture::hasAudioStream(path("without.mp4")));
+  const fixture::RunResult retimed =
+      veldot({"animate", "depth.mp4", "-o", "fast.mp4", "--fps", "20"});
+  ASSERT_EQ(retimed.exitCode, 0) << retimed.err;
+  EXPECT_FALSE(fixture::hasAudioStream(path("fast.mp4")));
+  EXPECT_NE(retimed.err.find("audio not copied: --fps retimes"), std::string::npos) << retimed.err;
 }
 
 // A file cut short inside a frame's packet is refused at that frame, in one line, and leaves no
@@ -239,6 +245,38 @@ TEST_F(VideoTest, RangesRenderedApartJoinIntoTheWholeRun) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].pixels, expected[i].pixels) << i;
   }
+}
+
+// H.264 in 4:2:0 holds even sides only: an odd-sided stereogram is coded with its last column
+// and row repeated, and says so.
+TEST_F(VideoTest, OddSidesAreCodedWithTheEdgeRepeated) {
+  Picture depth(kWidth - 1, kHeight - 1, 0);
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 20; x < 50; ++x) depth.at(x, y) = 0xFFFFFF;
+  }
+  writeBytes("odd.png", veldot::image::encodePng(depth));
+  ASSERT_EQ(veldot({"animate", "odd.png", "odd.png", "-o", "frames/"}).exitCode, 0);
+  const Picture exact = frameFile("frames", 0);
+  ASSERT_EQ(exact.width % 2, 1);
+  ASSERT_EQ(exact.height % 2, 1);
+  const fixture::RunResult run = veldot({"animate", "odd.png", "odd.png", "-o", "odd.mp4"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("takes even sides only"), std::string::npos) << run.err;
+  const std::vector<Picture> back = fixture::decodePictures(path("odd.mp4"));
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_EQ(back[0].width, exact.width + 1);
+  ASSERT_EQ(back[0].height, exact.height + 1);
+  long long far = 0;
+  for (int y = 0; y < back[0].height; ++y) {
+    for (int x = 0; x < back[0].width; ++x) {
+      const uint32_t want = exact.at(std::min(x, exact.width - 1), std::min(y, exact.height - 1));
+      far +=
+          std::abs(static_cast<int>(back[0].at(x, y) & 0xFF) - static_cast<int>(want & 0xFF)) > 64
+              ? 1
+              : 0;
+    }
+  }
+  EXPECT_LT(far, static_cast<long long>(back[0].pixels.size()) / 100);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@ extern "C" {
 
 namespace veldot::video {
 
-// The codec's default rate factor for .mp4 and .mov (H.264), chosen by measuring reveal's
-// fidelity on decoded frames against lossless ones (see the README's video section).
-inline constexpr int kH264DefaultCrf = 20;
-inline constexpr int kVp9DefaultCrf = 30;
+// The default rate factors: the largest that lose under a tenth of a point of the block-matching
+// decoder's fidelity on 720p frames against the lossless ones, a few steps short of where the
+// loss passes a point (H.264 35, VP9 about 60; bench/video/run measures them, docs/video.md has
+// the figures). Random dots are noise to a codec: a lower factor only buys size.
+inline constexpr int kH264DefaultCrf = 30;
+inline constexpr int kVp9DefaultCrf = 50;
 
 struct CodecChoice {
   std::string encoder;  // FFmpeg's encoder name

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -65,16 +66,21 @@ void VideoDecoder::release() {
   avformat_close_input(&format_);
 }
 
-void VideoDecoder::open() {
+// The container opened and its streams probed. Probing decodes a few frames: on this thread
+// alone, so that the host may fork after it.
+void VideoDecoder::probe() {
   const std::string url = path_ == "-" ? "pipe:0" : path_;
   check(avformat_open_input(&format_, url.c_str(), nullptr, nullptr),
         path_ + ": not a video FFmpeg reads");
-  // Probing decodes a few frames: on this thread alone, so that the host may fork after it.
   std::vector<AVDictionary*> options(format_->nb_streams, nullptr);
   for (AVDictionary*& option : options) av_dict_set(&option, "threads", "1", 0);
   const int probed = avformat_find_stream_info(format_, options.data());
   for (AVDictionary*& option : options) av_dict_free(&option);
   check(probed, path_ + ": cannot read the video's streams");
+}
+
+void VideoDecoder::open() {
+  probe();
   const AVCodec* codec = nullptr;
   stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (stream_ < 0 || codec == nullptr) {
@@ -82,8 +88,7 @@ void VideoDecoder::open() {
                            ? ": no decoder here for its video codec"
                            : ": holds no video stream"));
   }
-  const AVStream& stream = *format_->streams[stream_];
-  const AVCodecParameters& parameters = *stream.codecpar;
+  const AVCodecParameters& parameters = *format_->streams[stream_]->codecpar;
   if (parameters.width <= 0 || parameters.height <= 0) {
     failInput(path_ + ": the video does not say its frame size");
   }
@@ -97,8 +102,8 @@ void VideoDecoder::open() {
       av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format));
   info_.bitsPerSample = format != nullptr ? format->comp[0].depth : 8;
   info_.hasAudio = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
-  if (stream.nb_frames > 0) {
-    info_.frameCount = stream.nb_frames;
+  if (format_->streams[stream_]->nb_frames > 0) {
+    info_.frameCount = format_->streams[stream_]->nb_frames;
   } else {
     // A file cut short keeps the duration its header gave the whole: it then counts more
     // frames than its packets hold, and decoding refuses it where its packets end.
@@ -107,11 +112,13 @@ void VideoDecoder::open() {
     info_.frameCount = timed > counted + 1 ? timed : counted;
   }
 
+  // Counting may have opened the file again: the stream is looked at afresh.
+  const AVStream& stream = *format_->streams[stream_];
   codec_ = avcodec_alloc_context3(codec);
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr) throw std::bad_alloc();
-  check(avcodec_parameters_to_context(codec_, &parameters), path_);
+  check(avcodec_parameters_to_context(codec_, stream.codecpar), path_);
   codec_->pkt_timebase = stream.time_base;
   // A damaged frame is refused, not hidden: every error the decoder sees ends decoding.
   codec_->err_recognition |= AV_EF_EXPLODE | AV_EF_CRCCHECK;
@@ -145,7 +152,10 @@ long long VideoDecoder::countedFrames() {
   if (rewound < 0) {
     // Some inputs cannot seek: open them again at the start.
     avformat_close_input(&format_);
-    check(avformat_open_input(&format_, path_.c_str(), nullptr, nullptr), path_);
+    probe();
+    if (av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) != stream_) {
+      failInput(path_ + ": its streams changed while it was read");
+    }
   }
   return count;
 }
@@ -234,9 +244,17 @@ void VideoDecoder::toLuma(const AVFrame& frame, uint16_t* luma) {
   scaler_ = sws_getCachedContext(scaler_, width, frame.height, format, width, frame.height,
                                  AV_PIX_FMT_GRAY16, SWS_POINT, nullptr, nullptr, nullptr);
   if (scaler_ == nullptr) failAtFrame("has a pixel format this build cannot convert");
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(luma), nullptr, nullptr, nullptr};
-  const int strides[4] = {width * 2, 0, 0, 0};
+  // swscale's vector code may write past a row's end: into rows of its own alignment first.
+  const int stride = (width * 2 + 63) / 64 * 64;
+  converted_.resize(static_cast<std::size_t>(stride) * frame.height + 64);
+  uint8_t* planes[4] = {converted_.data(), nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
   sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  for (int y = 0; y < frame.height; ++y) {
+    std::memcpy(luma + static_cast<std::size_t>(y) * width,
+                converted_.data() + static_cast<std::size_t>(y) * stride,
+                static_cast<std::size_t>(width) * 2);
+  }
 }
 
 }  // namespace veldot::video

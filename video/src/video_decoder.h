@@ -29,6 +29,7 @@ class VideoDecoder {
   bool next(uint16_t* luma);
 
  private:
+  void probe();
   void open();
   void release();
   long long countedFrames();
@@ -47,6 +48,7 @@ class VideoDecoder {
   SwsContext* scaler_ = nullptr;
   std::vector<uint16_t> table_;  // sample -> nearness for the frames' depth and range
   int tableKey_ = -1;
+  std::vector<uint8_t> converted_;  // swscale's rows, for formats without a luma plane
   int stream_ = -1;
   long long decoded_ = 0;  // frames handed out
   bool draining_ = false;  // the last packet was sent

@@ -1,6 +1,6 @@
 #include "test_videos.h"
 
-
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -232,11 +233,18 @@ std::vector<veldot::host::Picture> decodePictures(const std::string& path) {
       SwsContext* scaler =
           sws_getContext(frame.width, frame.height, format, frame.width, frame.height,
                          AV_PIX_FMT_RGB0, SWS_POINT, nullptr, nullptr, nullptr);
-      uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture.pixels.data()), nullptr, nullptr,
-                            nullptr};
-      const int strides[4] = {frame.width * 4, 0, 0, 0};
+      // swscale's vector code may write past a row's end: into rows of its own alignment.
+      uint8_t* planes[4] = {};
+      int strides[4] = {};
+      require(av_image_alloc(planes, strides, frame.width, frame.height, AV_PIX_FMT_RGB0, 64),
+              "image");
       sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
       sws_freeContext(scaler);
+      for (int y = 0; y < frame.height; ++y) {
+        std::memcpy(&picture.at(0, y), planes[0] + y * strides[0],
+                    static_cast<std::size_t>(frame.width) * 4);
+      }
+      av_freep(&planes[0]);
       for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
     }
     pictures.push_back(std::move(picture));
