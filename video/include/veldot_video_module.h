@@ -1,6 +1,6 @@
 // Videos through FFmpeg's libraries, as a module that a host loads only when it reads or writes
-// a video: libavformat and libavcodec bring about a hundred shared libraries, which every start
-// of the command would otherwise map and bind. Host and module are built together; nothing is
+// a video: FFmpeg's libraries bring some 130 shared libraries, whose loading would cost every
+// start of the command about 30 ms against its own 2 ms. Host and module are built together; nothing is
 // thrown across the module's edge: each call returns how it went.
 #pragma once
 
