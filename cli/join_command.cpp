@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "command.h"
-#include "veldot_image.h"
 #include "video_files.h"
 
 namespace veldot::cli {
@@ -31,10 +30,7 @@ Command addJoinCommand(CLI::App& app) {
   command->add_option("-o,--output", flags->output, "the joined video, of the parts' kind")
       ->type_name("OUT")
       ->required();
-  return Command{command, [flags] {
-                   image::checkOutput(flags->output);
-                   joinVideos(flags->inputs, flags->output);
-                 }};
+  return Command{command, [flags] { joinVideos(flags->inputs, flags->output); }};
 }
 
 }  // namespace veldot::cli

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "module_loader.h"
+#include "veldot_video_format.h"
 
 namespace veldot::cli {
 
@@ -94,8 +95,10 @@ VideoAnimation::~VideoAnimation() {
 }
 
 void VideoAnimation::begin(int width, int height) {
+  file_ = std::make_unique<image::NamedOutput>(path_);
   video::EncoderSettings settings;
   settings.path = path_;
+  settings.file = file_->name();
   settings.width = width;
   settings.height = height;
   settings.rateNumerator = options_.rateNumerator;
@@ -122,10 +125,17 @@ void VideoAnimation::add(const image::EncodedFrame& frame) {
 
 void VideoAnimation::commit() {
   raise(videoModule().finishEncoder(encoder_));
+  file_->commit();
 }
 
 void joinVideos(const std::vector<std::string>& inputs, const std::string& output) {
-  raise(videoModule().joinVideos(inputs, output));
+  if (!video::isVideoName(output)) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      output + ": a video is written as .mp4, .mov, .webm or .mkv");
+  }
+  image::NamedOutput file(output);
+  raise(videoModule().joinVideos(inputs, output, file.name()));
+  file.commit();
 }
 
 }  // namespace veldot::cli

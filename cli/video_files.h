@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ class VideoAnimation final : public image::AnimationFile {
  private:
   std::string path_;
   VideoOutputOptions options_;
+  std::unique_ptr<image::NamedOutput> file_;  // the unfinished file, put at path_ on commit
   video::Encoder* encoder_ = nullptr;
   std::vector<std::string> notes_;
 };

@@ -1,7 +1,7 @@
 // Videos through FFmpeg's libraries, as a module that a host loads only when it reads or writes
 // a video: FFmpeg's libraries bring some 130 shared libraries, whose loading would cost every
-// start of the command about 30 ms against its own 2 ms. Host and module are built together; nothing is
-// thrown across the module's edge: each call returns how it went.
+// start of the command about 30 ms against its own 2 ms. Host and module are built together;
+// nothing is thrown across the module's edge: each call returns how it went.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct Encoder;
 // The video an Encoder writes. Frames are 0x00BBGGRR pixels, width x height.
 struct EncoderSettings {
   std::string path;  // its extension picks the codec: .mp4, .mov, .webm, .mkv
+  std::string file;  // the name to write it by: the host's unfinished file, which it puts at path
   int width = 0;
   int height = 0;
   int rateNumerator = 12;
@@ -63,22 +64,22 @@ struct VideoModule {
   Outcome (*decodeNext)(Decoder* decoder, uint16_t* luma, bool* ended) noexcept;
   void (*closeDecoder)(Decoder* decoder) noexcept;
 
-  // Checks settings (the name, the rate factor's range) before any frame is rendered, and opens
-  // the file's temporary beside path; the codec starts at the first frame. Nothing appears at
-  // path until finishEncoder.
+  // Checks settings (the name, the rate factor's range) before any frame is rendered; the codec
+  // and the file start at the first frame.
   Outcome (*openEncoder)(const EncoderSettings& settings, Encoder** encoder) noexcept;
   // Encodes the next frame. The first adds to notes a line for the user about each choice it
   // made (the colour sampling, audio left out).
   Outcome (*encodeFrame)(Encoder* encoder, const uint32_t* pixels,
                          std::vector<std::string>* notes) noexcept;
-  // Flushes the codec, copies the rest of the audio, and puts the file in place.
+  // Flushes the codec, copies the rest of the audio, and closes the file.
   Outcome (*finishEncoder)(Encoder* encoder) noexcept;
-  // Removes an unfinished file.
   void (*closeEncoder)(Encoder* encoder) noexcept;
 
-  // The videos at inputs, one after another, into output without decoding them: for parts of
-  // one run cut at keyframes, of the same size, codec and settings.
-  Outcome (*joinVideos)(const std::vector<std::string>& inputs, const std::string& output) noexcept;
+  // The videos at inputs, one after another, without decoding them, into the video output
+  // names (its extension the container), written by the name file: for parts of one run cut
+  // at keyframes, of the same size, codec and settings.
+  Outcome (*joinVideos)(const std::vector<std::string>& inputs, const std::string& output,
+                        const std::string& file) noexcept;
 };
 
 // The one symbol the module exports: a function returning its VideoModule.

@@ -1,12 +1,6 @@
 #include "video_encoder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,28 +37,8 @@ VideoEncoder::VideoEncoder(EncoderSettings settings) : settings_(std::move(setti
   if (container == nullptr) {
     throw host::Error(host::ErrorKind::kUsage, settings_.path + ": no container for this name");
   }
-  // The temporary keeps the extension: the muxer reopens it by name to move its index first.
-  const std::size_t dot = settings_.path.rfind('.');
-  temporary_ = settings_.path.substr(0, dot) + ".part-XXXXXX" + settings_.path.substr(dot);
-  const int descriptor =
-      ::mkstemps(temporary_.data(), static_cast<int>(settings_.path.size() - dot));
-  if (descriptor < 0) {
-    const int error = errno;
-    temporary_.clear();
-    failInput("cannot write " + settings_.path + ": " + std::strerror(error));
-  }
-  ::close(descriptor);
-  // mkstemps makes it private; the video gets what any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary_.c_str(), 0666 & ~mask);
-  try {
-    check(avformat_alloc_output_context2(&format_, container, nullptr, temporary_.c_str()),
-          "cannot write " + settings_.path);
-  } catch (...) {
-    release();
-    throw;
-  }
+  check(avformat_alloc_output_context2(&format_, container, nullptr, settings_.file.c_str()),
+        "cannot write " + settings_.path);
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -83,7 +57,6 @@ void VideoEncoder::release() {
     avformat_free_context(format_);
     format_ = nullptr;
   }
-  if (!finished_ && !temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 // The codec opened for the first frame, which decides the colour sampling.
@@ -147,7 +120,7 @@ void VideoEncoder::start(const uint32_t* pixels, std::vector<std::string>& notes
     if (!why.empty()) notes.push_back("audio not copied: " + why);
   }
 
-  check(avio_open(&format_->pb, temporary_.c_str(), AVIO_FLAG_WRITE),
+  check(avio_open(&format_->pb, settings_.file.c_str(), AVIO_FLAG_WRITE),
         "cannot write " + settings_.path);
   AVDictionary* muxing = nullptr;
   if (choice.fastStart) av_dict_set(&muxing, "movflags", "+faststart", 0);
@@ -215,10 +188,6 @@ void VideoEncoder::finish() {
   if (audio_) audio_->copyUntil(settings_.audioLength);
   check(av_write_trailer(format_), "cannot write " + settings_.path);
   check(avio_closep(&format_->pb), "cannot write " + settings_.path);
-  if (::rename(temporary_.c_str(), settings_.path.c_str()) != 0) {
-    failInput("cannot write " + settings_.path + ": " + std::strerror(errno));
-  }
-  finished_ = true;
 }
 
 }  // namespace veldot::video

@@ -1,5 +1,5 @@
-// An output video written frame by frame into a temporary file beside its path, put in place
-// whole when finished; audio copied from an input video alongside.
+// An output video written frame by frame into the host's unfinished file, audio copied from an
+// input video alongside.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,8 @@ class AudioCopy;
 
 class VideoEncoder {
  public:
-  // Checks the settings and makes the temporary file; throws a usage Error for settings that
-  // cannot work and an input Error when path cannot be written.
+  // Checks the settings; throws a usage Error for settings that cannot work.
   explicit VideoEncoder(EncoderSettings settings);
-  // Removes the temporary file unless finish() put it in place.
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -39,7 +37,6 @@ class VideoEncoder {
   void release();
 
   EncoderSettings settings_;
-  std::string temporary_;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVStream* stream_ = nullptr;
@@ -51,7 +48,6 @@ class VideoEncoder {
   int codedHeight_ = 0;
   std::vector<uint32_t> padded_;
   long long frames_ = 0;
-  bool finished_ = false;
 };
 
 }  // namespace veldot::video

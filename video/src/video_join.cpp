@@ -1,12 +1,6 @@
 #include "video_join.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -34,49 +28,30 @@ Input openInput(const std::string& path) {
   return opened;
 }
 
-// The output's muxer, and its temporary file removed unless put in place.
+// The output's muxer, writing to file.
 class Output {
  public:
-  explicit Output(const std::string& path) : path_(path) {
-    const std::size_t dot = path.rfind('.');
-    temporary_ = path.substr(0, dot) + ".part-XXXXXX" + path.substr(dot);
-    const int descriptor = ::mkstemps(temporary_.data(), static_cast<int>(path.size() - dot));
-    if (descriptor < 0) failInput("cannot write " + path + ": " + std::strerror(errno));
-    ::close(descriptor);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temporary_.c_str(), 0666 & ~mask);
-    // Named for the temporary, which the MP4 muxer reopens to move its index first.
+  Output(const std::string& path, const std::string& file) : path_(path) {
     check(avformat_alloc_output_context2(&format_, av_guess_format(nullptr, path.c_str(), nullptr),
-                                         nullptr, temporary_.c_str()),
+                                         nullptr, file.c_str()),
           "cannot write " + path);
   }
   ~Output() {
-    if (format_ != nullptr) {
-      if (format_->pb != nullptr) avio_closep(&format_->pb);
-      avformat_free_context(format_);
-    }
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (format_->pb != nullptr) avio_closep(&format_->pb);
+    avformat_free_context(format_);
   }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   AVFormatContext* format() { return format_; }
-  const std::string& temporary() const { return temporary_; }
-  void commit() {
+  void finish() {
     check(av_write_trailer(format_), "cannot write " + path_);
     check(avio_closep(&format_->pb), "cannot write " + path_);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-      failInput("cannot write " + path_ + ": " + std::strerror(errno));
-    }
-    committed_ = true;
   }
 
  private:
   std::string path_;
-  std::string temporary_;
   AVFormatContext* format_ = nullptr;
-  bool committed_ = false;
 };
 
 void checkSamePart(const AVFormatContext& part, const AVFormatContext& first,
@@ -96,14 +71,15 @@ void checkSamePart(const AVFormatContext& part, const AVFormatContext& first,
 
 }  // namespace
 
-void joinVideos(const std::vector<std::string>& inputs, const std::string& output) {
+void joinVideos(const std::vector<std::string>& inputs, const std::string& output,
+                const std::string& file) {
   if (inputs.empty()) throw host::Error(host::ErrorKind::kUsage, "no videos to join");
   if (!isVideoName(output)) {
     throw host::Error(host::ErrorKind::kUsage,
                       output + ": a video is written as .mp4, .mov, .webm or .mkv");
   }
   const Input first = openInput(inputs.front());
-  Output out(output);
+  Output out(output, file);
   AVFormatContext* muxer = out.format();
   for (unsigned i = 0; i < first->nb_streams; ++i) {
     AVStream* stream = avformat_new_stream(muxer, nullptr);
@@ -113,7 +89,7 @@ void joinVideos(const std::vector<std::string>& inputs, const std::string& outpu
     stream->time_base = first->streams[i]->time_base;
     stream->avg_frame_rate = first->streams[i]->avg_frame_rate;
   }
-  check(avio_open(&muxer->pb, out.temporary().c_str(), AVIO_FLAG_WRITE), "cannot write " + output);
+  check(avio_open(&muxer->pb, file.c_str(), AVIO_FLAG_WRITE), "cannot write " + output);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "movflags", "+faststart", 0);
   const int header = avformat_write_header(muxer, &options);
@@ -161,7 +137,7 @@ void joinVideos(const std::vector<std::string>& inputs, const std::string& outpu
     }
     offset = end;
   }
-  out.commit();
+  out.finish();
 }
 
 }  // namespace veldot::video

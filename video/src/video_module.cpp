@@ -74,8 +74,9 @@ void closeEncoder(Encoder* encoder) noexcept {
   delete encoder;
 }
 
-Outcome joinOutcome(const std::vector<std::string>& inputs, const std::string& output) noexcept {
-  return outcomeOf([&] { joinVideos(inputs, output); });
+Outcome joinOutcome(const std::vector<std::string>& inputs, const std::string& output,
+                    const std::string& file) noexcept {
+  return outcomeOf([&] { joinVideos(inputs, output, file); });
 }
 
 constexpr VideoModule kModule{openDecoder, decodeNext,    closeDecoder, openEncoder,
