@@ -80,8 +80,9 @@ void VideoFrames::readLuma(int index, uint16_t* luma) {
     raise(videoModule().decodeNext(decoder_, luma, &ended));
     if (ended) {
       throw host::Error(host::ErrorKind::kInput,
-                        path_ + ": the video ends at frame " + std::to_string(next_) +
-                            ", though its header counts " + std::to_string(info_.frameCount));
+                        path_ + ": frame " + std::to_string(next_) +
+                            " is missing: the video ends before it, though its header counts " +
+                            std::to_string(info_.frameCount) + " frames");
     }
     ++next_;
   }

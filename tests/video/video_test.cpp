@@ -189,20 +189,27 @@ TEST_F(VideoTest, AudioIsCopiedUnlessLeftOut) {
   EXPECT_NE(retimed.err.find("audio not copied: --fps retimes"), std::string::npos) << retimed.err;
 }
 
-// A file cut short inside a frame's packet is refused at that frame, in one line, and leaves no
-// output behind.
-TEST_F(VideoTest, TruncatedVideoIsRefusedAtTheFrameItBreaksOn) {
+// A file cut short inside a frame's packet, or with bytes of that packet spoilt (FFV1's slice
+// checksums see them), is refused at that frame, in one line, and leaves no output behind.
+TEST_F(VideoTest, DamagedVideoIsRefusedAtTheFrameItBreaksOn) {
   fixture::writeDepthVideo(path("whole.mkv"), kFfv1Grey16, kWidth, kHeight, movingSquare());
   const std::vector<int64_t> offsets = fixture::videoPacketOffsets(path("whole.mkv"));
   ASSERT_EQ(offsets.size(), static_cast<std::size_t>(kFrames));
-  std::vector<uint8_t> bytes = readBytes("whole.mkv");
-  bytes.resize(static_cast<std::size_t>(offsets[3] + 40));
-  writeBytes("cut.mkv", bytes);
-  const fixture::RunResult run = veldot({"animate", "cut.mkv", "-o", "out.mkv"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("frame 3"), std::string::npos) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_EQ(files(), (std::vector<std::string>{"cut.mkv", "whole.mkv"}));
+  const std::vector<uint8_t> whole = readBytes("whole.mkv");
+  const auto inside = static_cast<std::size_t>(offsets[3] + 40);
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(inside));
+  std::vector<uint8_t> spoilt = whole;
+  for (std::size_t i = inside; i < inside + 24; ++i) spoilt[i] ^= 0x5A;
+  for (const auto& [name, bytes] : {std::pair{"cut.mkv", cut}, std::pair{"spoilt.mkv", spoilt}}) {
+    SCOPED_TRACE(name);
+    writeBytes(name, bytes);
+    const std::vector<std::string> before = files();
+    const fixture::RunResult run = veldot({"animate", name, "-o", "out.mkv"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(std::string(name) + ": frame 3 is "), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(files(), before);
+  }
 }
 
 // The container's size and frame count are held to the limits before anything is decoded.
