@@ -257,6 +257,20 @@ TEST_F(VideoTest, RangesRenderedApartJoinIntoTheWholeRun) {
   }
 }
 
+// Parts of other runs are refused, naming the part, and nothing is written.
+TEST_F(VideoTest, JoinRefusesPartsOfAnotherRun) {
+  fixture::writeDepthVideo(path("depth.mkv"), kFfv1Grey16, kWidth, kHeight, movingSquare());
+  writeBytes("small.png", veldot::image::encodePng(Picture(kWidth / 2, kHeight, 0)));
+  ASSERT_EQ(veldot({"animate", "depth.mkv", "-o", "first.mkv", "--frames", ":2"}).exitCode, 0);
+  ASSERT_EQ(veldot({"animate", "small.png", "-o", "small.mkv"}).exitCode, 0);
+  const std::vector<std::string> before = files();
+  const fixture::RunResult run = veldot({"join", "first.mkv", "small.mkv", "-o", "joined.mkv"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("small.mkv is not a part of the same run as first.mkv"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(files(), before);
+}
+
 // H.264 in 4:2:0 holds even sides only: an odd-sided stereogram is coded with its last column
 // and row repeated, and says so.
 TEST_F(VideoTest, OddSidesAreCodedWithTheEdgeRepeated) {
