@@ -75,6 +75,11 @@ void VideoFrames::readLuma(int index, uint16_t* luma) {
     throw host::Error(host::ErrorKind::kUsage,
                       path_ + ": frames of a video are read in order");  // a caller's mistake
   }
+  if (index > next_) {
+    long long position = 0;
+    raise(videoModule().seekDecoder(decoder_, index, &position));
+    next_ = static_cast<int>(position);
+  }
   while (next_ <= index) {
     bool ended = false;
     raise(videoModule().decodeNext(decoder_, luma, &ended));

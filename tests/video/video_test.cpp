@@ -257,6 +257,32 @@ TEST_F(VideoTest, RangesRenderedApartJoinIntoTheWholeRun) {
   }
 }
 
+// A range far into a video starts from the keyframe before it, found by time: its frames are
+// the whole run's, whichever frame the range starts on, with keyframes 4 frames apart and
+// frames reordered (B-frames).
+TEST_F(VideoTest, RangesStartOnTheirOwnFrameWhereverTheKeyframesAre) {
+  const fixture::VideoKind h264{
+      "libx264", "yuv420p", {{"preset", "fast"}, {"g", "4"}, {"crf", "10"}}};
+  const fixture::VideoKind vp9{"libvpx-vp9", "yuv420p", {{"deadline", "realtime"}, {"g", "4"}}};
+  const std::vector<Luma> depth = movingSquare(12);
+  for (const auto& [file, kind] : {std::pair{"depth.mp4", h264}, std::pair{"depth.webm", vp9}}) {
+    SCOPED_TRACE(file);
+    fixture::writeDepthVideo(path(file), kind, kWidth, kHeight, depth);
+    std::filesystem::remove_all(path("whole"));
+    ASSERT_EQ(veldot({"animate", file, "-o", "whole/"}).exitCode, 0);
+    for (const char* range : {"5:", "9:11", "1:2"}) {
+      SCOPED_TRACE(range);
+      std::filesystem::remove_all(path("part"));
+      const fixture::RunResult run = veldot({"animate", file, "-o", "part/", "--frames", range});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      for (const auto& entry : std::filesystem::directory_iterator(path("part"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(readBytes("part/" + name), readBytes("whole/" + name)) << name;
+      }
+    }
+  }
+}
+
 // Parts of other runs are refused, naming the part, and nothing is written.
 TEST_F(VideoTest, JoinRefusesPartsOfAnotherRun) {
   fixture::writeDepthVideo(path("depth.mkv"), kFfv1Grey16, kWidth, kHeight, movingSquare());

@@ -62,6 +62,11 @@ struct VideoModule {
   // v * 257, limited range widened to full); *ended when the stream has no more. Fails at the
   // frame the stream breaks on, naming it, and for a frame of another size.
   Outcome (*decodeNext)(Decoder* decoder, uint16_t* luma, bool* ended) noexcept;
+  // Moves to frame index (later than the next frame) by time, from the keyframe before it, so
+  // that a range far into a video need not decode the frames before it: *position is then the
+  // frame the next decodeNext gives, index, or 0 when the stream's times cannot find it (a
+  // variable frame rate, a seek that lands past it) and decoding starts again from the first.
+  Outcome (*seekDecoder)(Decoder* decoder, long long index, long long* position) noexcept;
   void (*closeDecoder)(Decoder* decoder) noexcept;
 
   // Checks settings (the name, the rate factor's range) before any frame is rendered; the codec

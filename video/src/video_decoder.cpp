@@ -170,9 +170,19 @@ void VideoDecoder::failAtFrame(const std::string& why) const {
 }
 
 bool VideoDecoder::next(uint16_t* luma) {
+  if (!pending_ && !nextFrame()) return false;
+  toLuma(*frame_, luma);
+  av_frame_unref(frame_);
+  pending_ = false;
+  ++decoded_;
+  return true;
+}
+
+// The next frame decoded into frame_, checked; false at the stream's end.
+bool VideoDecoder::nextFrame() {
   if (!avcodec_is_open(codec_)) startDecoding();
   while (true) {
-    if (receive(luma)) return true;
+    if (receive()) return true;
     if (draining_) return false;
     const int read = av_read_frame(format_, packet_);
     if (read == AVERROR_EOF) {
@@ -195,8 +205,8 @@ bool VideoDecoder::next(uint16_t* luma) {
   }
 }
 
-// The next decoded frame into luma, if the decoder has one ready.
-bool VideoDecoder::receive(uint16_t* luma) {
+// A decoded frame into frame_, if the decoder has one ready.
+bool VideoDecoder::receive() {
   const int received = avcodec_receive_frame(codec_, frame_);
   if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return false;
   if (received < 0) failAtFrame("is damaged: " + errorText(received));
@@ -210,10 +220,48 @@ bool VideoDecoder::receive(uint16_t* luma) {
     failAtFrame("is " + size + ", but the video is " + std::to_string(info_.width) + "x" +
                 std::to_string(info_.height) + ": every frame must have the same size");
   }
-  toLuma(*frame_, luma);
-  av_frame_unref(frame_);
-  ++decoded_;
   return true;
+}
+
+bool VideoDecoder::seek(long long index) {
+  const AVStream& stream = *format_->streams[stream_];
+  // Frames are numbered by their place in the stream; a time stands for a place only when
+  // every frame lasts as long as the stream's rate says.
+  if (pending_ || index <= decoded_ || stream.avg_frame_rate.num <= 0 ||
+      av_cmp_q(stream.avg_frame_rate, stream.r_frame_rate) != 0) {
+    return false;
+  }
+  const int64_t start = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
+  const AVRational frameLength = av_inv_q(stream.avg_frame_rate);
+  auto placeOf = [&](int64_t time) {
+    return av_rescale_q_rnd(time - start, stream.time_base, frameLength,
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF));
+  };
+  if (!avcodec_is_open(codec_)) startDecoding();
+  const int64_t target = start + av_rescale_q(index, frameLength, stream.time_base);
+  if (av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  avcodec_flush_buffers(codec_);
+  draining_ = false;
+  decoded_ = index;  // for messages while it decodes its way there
+  while (nextFrame()) {
+    const int64_t time = frame_->best_effort_timestamp;
+    const int64_t place = time == AV_NOPTS_VALUE ? -1 : placeOf(time);
+    if (place == index) {
+      pending_ = true;
+      return true;
+    }
+    av_frame_unref(frame_);
+    if (place > index || place < 0) break;  // past it, or no time to tell
+  }
+  // The keyframe before it was not found: back to the start, to decode all the way.
+  if (avformat_seek_file(format_, stream_, INT64_MIN, start, start, 0) < 0 &&
+      av_seek_frame(format_, stream_, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
+    failInput(path_ + ": cannot go back to its start");
+  }
+  avcodec_flush_buffers(codec_);
+  draining_ = false;
+  decoded_ = 0;
+  return false;
 }
 
 void VideoDecoder::toLuma(const AVFrame& frame, uint16_t* luma) {

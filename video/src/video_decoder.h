@@ -27,6 +27,11 @@ class VideoDecoder {
   const VideoInfo& info() const { return info_; }
   // See VideoModule::decodeNext. Returns false when the stream has ended.
   bool next(uint16_t* luma);
+  // See VideoModule::seekDecoder: true when the next frame next() gives is frame index; false
+  // when it could not get there by time, next() then giving the frames from the start.
+  bool seek(long long index);
+  // The frame next() gives.
+  long long position() const { return decoded_; }
 
  private:
   void probe();
@@ -35,7 +40,8 @@ class VideoDecoder {
   long long countedFrames();
   long long framesByDuration() const;
   void startDecoding();
-  bool receive(uint16_t* luma);
+  bool nextFrame();
+  bool receive();
   void toLuma(const AVFrame& frame, uint16_t* luma);
   [[noreturn]] void failAtFrame(const std::string& why) const;
 
@@ -52,6 +58,7 @@ class VideoDecoder {
   int stream_ = -1;
   long long decoded_ = 0;  // frames handed out
   bool draining_ = false;  // the last packet was sent
+  bool pending_ = false;   // frame_ holds the next frame, decoded by seek()
 };
 
 }  // namespace veldot::video

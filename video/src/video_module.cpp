@@ -53,6 +53,13 @@ Outcome decodeNext(Decoder* decoder, uint16_t* luma, bool* ended) noexcept {
   return outcomeOf([&] { *ended = !decoder->decoder.next(luma); });
 }
 
+Outcome seekDecoder(Decoder* decoder, long long index, long long* position) noexcept {
+  return outcomeOf([&] {
+    decoder->decoder.seek(index);
+    *position = decoder->decoder.position();
+  });
+}
+
 void closeDecoder(Decoder* decoder) noexcept {
   delete decoder;
 }
@@ -79,7 +86,7 @@ Outcome joinOutcome(const std::vector<std::string>& inputs, const std::string& o
   return outcomeOf([&] { joinVideos(inputs, output, file); });
 }
 
-constexpr VideoModule kModule{openDecoder, decodeNext,    closeDecoder, openEncoder,
+constexpr VideoModule kModule{openDecoder, decodeNext,    seekDecoder,  closeDecoder, openEncoder,
                               encodeFrame, finishEncoder, closeEncoder, joinOutcome};
 
 }  // namespace
