@@ -56,6 +56,18 @@ void animate(const AnimateFlags& flags) {
                       "animate takes depth pictures, or one 3D model with --turntable N; make "
                       "text with veldot depth --text first");
   }
+  if (flags.inputs.size() == 1 && video::isVideoFile(flags.inputs.front())) {
+    checkDepthSourceFlags(flags.source, false);
+    // The header first: it gives the frame rate and audio the output keeps.
+    VideoFrames frames(flags.inputs.front(), flags.stereogram.options.maxPixels, flags.maxFrames);
+    const std::unique_ptr<image::AnimationFile> animation =
+        createAnimation(flags.animation, flags.output, &frames);
+    renderAnimation(frames, flags.stereogram, flags.animation, *animation);
+    return;
+  }
+  // Every check of the output before the first input byte is read.
+  const std::unique_ptr<image::AnimationFile> animation =
+      createAnimation(flags.animation, flags.output);
   const bool model = flags.inputs.size() == 1 && isModelFile(flags.inputs.front());
   if (flags.turntable > 0 || model) {
     if (!model) {
@@ -68,19 +80,14 @@ void animate(const AnimateFlags& flags) {
     }
     checkDepthSourceFlags(flags.source, true);
     TurntableFrames frames(flags.inputs.front(), flags.source, flags.turntable);
-    renderAnimation(frames, flags.stereogram, flags.animation, flags.output);
+    renderAnimation(frames, flags.stereogram, flags.animation, *animation);
     return;
   }
   checkDepthSourceFlags(flags.source, false);
-  if (flags.inputs.size() == 1 && video::isVideoFile(flags.inputs.front())) {
-    VideoFrames frames(flags.inputs.front(), flags.stereogram.options.maxPixels, flags.maxFrames);
-    renderAnimation(frames, flags.stereogram, flags.animation, flags.output);
-    return;
-  }
   // Animated pictures given as input are decoded whole: --max-pixels bounds all their frames.
   const std::unique_ptr<image::FrameSequence> frames = image::openFrameSequence(
       flags.inputs, host::maxPixelsOption(flags.stereogram.options.maxPixels));
-  renderAnimation(*frames, flags.stereogram, flags.animation, flags.output);
+  renderAnimation(*frames, flags.stereogram, flags.animation, *animation);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "frame_progress.h"
 #include "frame_range.h"
@@ -49,52 +50,32 @@ class LumaRows final : public host::DepthRows {
   int height_;
 };
 
-// The animation file output names, timed at rate frames a second (a fraction); notes gets a
-// line for the user about what it leaves out.
-std::unique_ptr<image::AnimationFile> createAnimation(const std::string& output,
-                                                      const AnimationFlags& flags,
-                                                      const VideoFrames* video, FrameRange range,
-                                                      int rateNumerator, int rateDenominator,
-                                                      std::vector<std::string>& notes) {
-  if (video::isVideoName(output)) {
-    VideoOutputOptions options;
-    options.rateNumerator = rateNumerator;
-    options.rateDenominator = rateDenominator;
-    options.crf = flags.crf;
-    options.lossless = flags.lossless;
-    if (video != nullptr && video->info().hasAudio && !flags.noAudio) {
-      const video::VideoInfo& info = video->info();
-      if (static_cast<long long>(rateNumerator) * info.rateDenominator !=
-          static_cast<long long>(info.rateNumerator) * rateDenominator) {
-        // Frames shown at another rate than they were taken would leave the sound behind.
-        notes.push_back("audio not copied: --fps retimes the frames, so it would not match them");
-      } else {
-        options.audioFrom = video->path();
-        options.audioStart = static_cast<double>(range.first) * rateDenominator / rateNumerator;
-        options.audioLength =
-            static_cast<double>(range.end - range.first) * rateDenominator / rateNumerator;
-      }
-    }
-    return std::make_unique<VideoAnimation>(output, options);
+// The video output's timing and audio, from the depth video when there is one.
+VideoOutputOptions videoOutputOptions(const AnimationFlags& flags, const VideoFrames* video,
+                                      std::vector<std::string>& notes) {
+  VideoOutputOptions options;
+  options.rateNumerator = flags.fps.value_or(12);
+  options.crf = flags.crf;
+  options.lossless = flags.lossless;
+  if (video == nullptr) return options;
+  const video::VideoInfo& info = video->info();
+  if (!flags.fps) {
+    options.rateNumerator = info.rateNumerator;
+    options.rateDenominator = info.rateDenominator;
   }
-  if (flags.crf || flags.lossless) {
-    throw host::Error(host::ErrorKind::kUsage,
-                      "--crf and --lossless are for video outputs (.mp4, .mov, .webm, .mkv); "
-                      "GIF, WebP and PNG frames are lossless already");
+  if (!info.hasAudio || flags.noAudio) return options;
+  if (static_cast<long long>(options.rateNumerator) * info.rateDenominator !=
+      static_cast<long long>(info.rateNumerator) * options.rateDenominator) {
+    // Frames shown at another rate than they were taken would leave the sound behind.
+    notes.push_back("audio not copied: --fps retimes the frames, so it would not match them");
+    return options;
   }
-  const int fps = std::clamp(
-      static_cast<int>(std::lround(static_cast<double>(rateNumerator) / rateDenominator)), 1, 100);
-  try {
-    return image::createAnimationFile(output,
-                                      image::AnimationOptions{fps, flags.loop, range.first});
-  } catch (const host::Error& error) {
-    if (error.kind() != host::ErrorKind::kUsage) throw;
-    // The only usage error is the name's, which the picture files tell without the videos.
-    throw host::Error(host::ErrorKind::kUsage,
-                      output +
-                          ": an animation is written as .mp4, .mov, .webm, .mkv, .gif, .webp or "
-                          "a directory of PNG frames (a name ending in /)");
-  }
+  const FrameRange range = parseFrameRange(flags.frames, video->size());
+  const double frameSeconds = static_cast<double>(options.rateDenominator) / options.rateNumerator;
+  options.audioFrom = video->path();
+  options.audioStart = range.first * frameSeconds;
+  options.audioLength = (range.end - range.first) * frameSeconds;
+  return options;
 }
 
 }  // namespace
@@ -134,47 +115,86 @@ void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range) {
                     "leave out a depth video's audio, which a video output otherwise copies");
 }
 
+std::unique_ptr<image::AnimationFile> createAnimation(const AnimationFlags& flags,
+                                                      const std::string& output,
+                                                      const VideoFrames* video) {
+  if (video::isVideoName(output)) {
+    std::vector<std::string> notes;
+    VideoOutputOptions options = videoOutputOptions(flags, video, notes);
+    auto animation = std::make_unique<VideoAnimation>(output, std::move(options));
+    for (const std::string& note : notes) animation->addNote(note);
+    return animation;
+  }
+  if (flags.crf || flags.lossless) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      "--crf and --lossless are for video outputs (.mp4, .mov, .webm, .mkv); "
+                      "GIF, WebP and PNG frames are lossless already");
+  }
+  int fps = flags.fps.value_or(12);
+  if (video != nullptr && !flags.fps) {
+    const double rate =
+        static_cast<double>(video->info().rateNumerator) / video->info().rateDenominator;
+    fps = std::clamp(static_cast<int>(std::lround(rate)), 1, 100);
+  }
+  // The first frame's number is the range's FROM, known before the frames are counted.
+  const int first = parseFrameRange(flags.frames, std::numeric_limits<int>::max()).first;
+  try {
+    return image::createAnimationFile(output, image::AnimationOptions{fps, flags.loop, first});
+  } catch (const host::Error& error) {
+    if (error.kind() != host::ErrorKind::kUsage) throw;
+    // The only usage error is the name's, which the picture files tell without the videos.
+    throw host::Error(host::ErrorKind::kUsage,
+                      output +
+                          ": an animation is written as .mp4, .mov, .webm, .mkv, .gif, .webp or "
+                          "a directory of PNG frames (a name ending in /)");
+  }
+}
+
 void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
-                     const AnimationFlags& flags, const std::string& output) {
+                     const AnimationFlags& flags, image::AnimationFile& animation) {
   const host::StereogramOptions options = stereogramOptions(stereogram);
   host::checkStereogramOptions(options);
   const FrameRange range = parseFrameRange(flags.frames, frames.size());
-  // A video's frames are decoded in order by this process; other frames by the workers.
-  VideoFrames* video = frames.readsInOrder() ? dynamic_cast<VideoFrames*>(&frames) : nullptr;
-  int rateNumerator = flags.fps.value_or(12);
-  int rateDenominator = 1;
-  if (video != nullptr && !flags.fps) {
-    rateNumerator = video->info().rateNumerator;
-    rateDenominator = video->info().rateDenominator;
-  }
-  std::vector<std::string> notes;
-  const std::unique_ptr<image::AnimationFile> animation =
-      createAnimation(output, flags, video, range, rateNumerator, rateDenominator, notes);
   std::optional<host::Image> pattern;
   if (stereogram.patternPath) {
     pattern = readPictureWithin(*stereogram.patternPath, options.maxPixels);
   }
-
-  // A video is planned from its header, so that its decoder starts after the workers fork.
+  // A video's frames are decoded in order by this process, and it is planned from its header,
+  // so that its decoder's threads start after the workers fork; other frames by the workers.
+  VideoFrames* video = frames.readsInOrder() ? dynamic_cast<VideoFrames*>(&frames) : nullptr;
   host::Image first;
   if (video == nullptr) first = frames.read(range.first);
   const int depthWidth = video != nullptr ? video->info().width : first.width;
   const int depthHeight = video != nullptr ? video->info().height : first.height;
   const host::StereogramPlan plan = host::planStereogram(
       options, depthWidth, depthHeight, std::move(pattern), frames.name(range.first));
+  explainWhenAsked(stereogram, plan);
   const int count = range.end - range.first;
-  // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own.
-  const int workers = std::min(count, renderJobs(stereogram));
 
   // Each frame is rendered and encoded by a worker into a slot of shared memory and added in
   // order by this process; a slot is reused once its frame is added. A slot holds the encoded
   // frame's size, whether it is exact, and its bytes: no encoding takes five bytes a pixel. A
-  // video's decoded depth goes to the worker in a slot of its own, freed when the frame is
-  // added, since the next frame for that slot is handed out only then.
+  // video's decoded depth goes to the worker in a slot of its own beside it, refilled only once
+  // that frame is added, since the next frame for that slot is handed out only then.
   const std::size_t slotBytes =
       2 * sizeof(uint64_t) + 5 * static_cast<std::size_t>(plan.width()) * plan.height() + 65536;
-  const std::size_t depthBytes =
-      video != nullptr ? sizeof(uint16_t) * static_cast<std::size_t>(depthWidth) * depthHeight : 0;
+  const uint64_t depthPixels = uint64_t(depthWidth) * depthHeight;
+  const std::size_t depthBytes = video != nullptr ? sizeof(uint16_t) * depthPixels : 0;
+  // What the command holds with n workers: the first frame (for pictures), two slots a worker
+  // and, in each worker, its depth frame, its stereogram and what encoding that takes.
+  const uint64_t framePixels = uint64_t(plan.width()) * plan.height();
+  const uint64_t heldFirst = video != nullptr ? 0 : sizeof(host::Rgba16) * depthPixels;
+  const uint64_t perWorker =
+      heldFirst + framePixels * (sizeof(uint32_t) + animation.encodingBytesPerPixel());
+  const auto held = [&](int n) {
+    return heldFirst + uint64_t(std::min(count, 2 * n)) * (slotBytes + depthBytes) +
+           uint64_t(n) * perWorker;
+  };
+  // -j (a stereogram flag) counts the frames rendered at once, each in a process of its own;
+  // fewer when the memory budget holds fewer (the animation is the same for any number).
+  int workers = std::min(count, renderJobs(stereogram));
+  while (workers > 1 && held(workers) > image::memoryBudget()) --workers;
+  image::checkMemoryBudget(frames.name(range.first), "rendering the animation", held(workers));
   const int slots = std::min(count, 2 * workers);
   workers::SharedMemory shared(static_cast<std::size_t>(slots) * (slotBytes + depthBytes));
   auto slotOf = [&](int index) {
@@ -185,11 +205,16 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
                                        static_cast<std::size_t>((index - range.first) % slots) *
                                            depthBytes);
   };
-  animation->begin(plan.width(), plan.height());
+  host::StereogramPlan firstPlan = plan;
+  if (flags.freshDots) firstPlan.dotSeed = plan.dotSeed.value_or(0) + range.first;
+  animation.describe(host::stereogramNote(firstPlan));  // what reveal reads of its first frame
+  animation.begin(plan.width(), plan.height());
   workers::WorkerPool pool(workers, [&](int index) {
     host::StereogramPlan framePlan = plan;
-    // Seeded by the frame's own number, so any range renders the frames the whole would.
-    if (flags.freshDots) framePlan.dotSeed = static_cast<uint64_t>(index);
+    // Seeded by the frame's own number (after --seed's), so any range renders the frames the
+    // whole would.
+    if (flags.freshDots)
+      framePlan.dotSeed = plan.dotSeed.value_or(0) + static_cast<uint64_t>(index);
     host::Picture stereogramFrame;
     if (video != nullptr) {
       LumaRows depth(depthOf(index), depthWidth, depthHeight);
@@ -201,7 +226,8 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
       checkSameSize(depth, first, frames.name(index), frames.name(range.first));
       stereogramFrame = host::renderStereogram(framePlan, depth);
     }
-    const image::EncodedFrame encoded = animation->encode(stereogramFrame);
+    const image::EncodedFrame encoded =
+        animation.encode(stereogramFrame, host::stereogramNote(framePlan));
     const uint64_t header[2] = {encoded.bytes.size(), encoded.exact ? 1u : 0u};
     if (encoded.bytes.size() > slotBytes - sizeof header) {
       throw host::Error(host::ErrorKind::kInput,
@@ -230,23 +256,24 @@ void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereo
           std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes),
                                reinterpret_cast<const uint8_t*>(bytes) + header[0]),
           header[1] != 0};
-      animation->add(frame);
+      animation.add(frame);
       ++added;
       progress.update(added - range.first);
     }
   }
   pool.close();
   progress.finish();
-  animation->commit();
-  if (animation->approximated()) {
+  animation.commit();
+  if (animation.approximated()) {
     std::fprintf(stderr,
                  "veldot: note: some frames have more than 256 colours, so the GIF shows them in "
                  "a shared palette of 252; write .webp or PNG frames to keep them exact\n");
   }
-  if (const auto* videoOut = dynamic_cast<const VideoAnimation*>(animation.get())) {
-    notes.insert(notes.end(), videoOut->notes().begin(), videoOut->notes().end());
+  if (const auto* videoOut = dynamic_cast<const VideoAnimation*>(&animation)) {
+    for (const std::string& note : videoOut->notes()) {
+      std::fprintf(stderr, "veldot: note: %s\n", note.c_str());
+    }
   }
-  for (const std::string& note : notes) std::fprintf(stderr, "veldot: note: %s\n", note.c_str());
 }
 
 }  // namespace veldot::cli

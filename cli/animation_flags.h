@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,10 @@
 
 namespace veldot::cli {
 
+class VideoFrames;
+
 struct AnimationFlags {
-  std::optional<int> fps;  // default: a video input's own rate, else 12
+  std::optional<int> fps;  // default: a depth video's own rate, else 12
   int loop = 0;
   std::string frames;  // FROM:TO, empty for all
   bool freshDots = false;
@@ -25,11 +28,20 @@ struct AnimationFlags {
 // range --frames FROM:TO; -j is a stereogram flag.
 void addAnimationFlags(CLI::App* command, AnimationFlags& flags, bool range);
 
-// Renders frames (a range of them, as flags say) with the stereogram flags into an animation at
-// output (a video, GIF, WebP or PNG frames), every frame the size of the first; prints a
-// progress line on a terminal and notes about what the output could not keep. A video input's
-// frames are decoded here, in order, and handed to the workers; others are read by the workers.
+// The animation at output (a video, GIF, WebP or PNG frames), as flags say, checked (name,
+// format, directory) before any frame is read: commands make it before they open their inputs,
+// but for a depth video, whose header gives the frame rate (kept unless --fps) and the audio a
+// video output copies.
+std::unique_ptr<image::AnimationFile> createAnimation(const AnimationFlags& flags,
+                                                      const std::string& output,
+                                                      const VideoFrames* video = nullptr);
+
+// Renders frames (a range of them, as flags say) with the stereogram flags into animation, every
+// frame the size of the first; prints a progress line on a terminal and notes about what the
+// output could not keep. Frames are rendered at once by as many processes as -j asks and the
+// memory budget holds; an input Error when not even one fits. A depth video's frames are decoded
+// by this process, in order, and handed to the workers; other frames are read by the workers.
 void renderAnimation(image::FrameSequence& frames, const StereogramFlags& stereogram,
-                     const AnimationFlags& flags, const std::string& output);
+                     const AnimationFlags& flags, image::AnimationFile& animation);
 
 }  // namespace veldot::cli

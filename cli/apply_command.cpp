@@ -57,6 +57,7 @@ Command addApplyCommand(CLI::App& app) {
   command->add_flag("--guide-dots", flags->options.guideDots,
                     "two focusing dots above the picture, one strip width apart");
   addMaxPixels(command, flags->options.maxPixels);
+  addMaxMemory(command);
   return Command{command, [flags] { apply(*flags); }};
 }
 

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <string>
 
 namespace veldot::cli {
 
@@ -20,5 +21,10 @@ Command addRevealCommand(CLI::App& app);
 Command addAnimateCommand(CLI::App& app);
 Command addDepthCommand(CLI::App& app);
 Command addJoinCommand(CLI::App& app);
+
+// Unlisted: the manual pages and the completion scripts, from app's options once they are all
+// added.
+Command addManualCommand(CLI::App& app, const std::string& version);
+Command addCompletionsCommand(CLI::App& app);
 
 }  // namespace veldot::cli

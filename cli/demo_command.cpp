@@ -37,14 +37,16 @@ class DemoFrames final : public image::FrameSequence {
 void demo(const DemoFlags& flags) {
   if (flags.frames > 0) {
     DemoFrames frames(flags.frames);
-    renderAnimation(frames, flags.stereogram, flags.animation,
-                    flags.output.path.empty() ? "demo.gif" : flags.output.path);
+    const std::unique_ptr<image::AnimationFile> animation = createAnimation(
+        flags.animation, flags.output.path.empty() ? "demo.gif" : flags.output.path);
+    renderAnimation(frames, flags.stereogram, flags.animation, *animation);
     return;
   }
   const host::StereogramOptions options = stereogramOptions(flags.stereogram);
   host::checkStereogramOptions(options);
   OutputFlags output = flags.output;
   if (output.path.empty()) output.path = "stereogram.png";
+  output.options.resolution = host::resolutionOption(options);
   const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot demo");
   std::optional<host::Image> pattern;
   if (flags.stereogram.patternPath) {
@@ -54,6 +56,8 @@ void demo(const DemoFlags& flags) {
   const host::StereogramPlan plan = host::planStereogram(options, scene.width, scene.height,
                                                          std::move(pattern), "the demo scene");
   host::ImageRows depth(scene);
+  explainWhenAsked(flags.stereogram, plan);
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

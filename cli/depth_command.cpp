@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "depth_source_flags.h"
+#include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
 
@@ -66,6 +67,7 @@ Command addDepthCommand(CLI::App& app) {
       ->type_name("FILE")
       ->required();
   addDepthSourceFlags(command, flags->source);
+  addMaxMemory(command);
   return Command{command, [flags] { writeDepth(*flags); }};
 }
 

@@ -15,6 +15,7 @@
 
 #include "depth_module.h"
 #include "veldot_host.h"
+#include "veldot_image.h"
 
 namespace veldot::cli {
 
@@ -212,14 +213,37 @@ bool isModelFile(const std::string& path) {
   return depth::looksLikeModel(readBytes(path, 512), path);
 }
 
+namespace {
+
+// A depth map is drawn whole: its z-buffer or distances (8 bytes a pixel), its nearness (2) and
+// the picture the command makes of it (8). Known from the view before anything is drawn.
+void checkDrawingMemory(const std::string& subject, int width, int height) {
+  image::checkMemoryBudget(
+      subject, "drawing the depth map",
+      uint64_t{18} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
+}
+
+}  // namespace
+
 depth::DepthMap depthFromSource(const std::optional<std::string>& path,
                                 const DepthSourceFlags& flags, double turnDegrees) {
-  if (flags.text) return mapOf(textModule().depthFromText(*flags.text, textViewOf(flags)));
+  if (flags.text) {
+    const depth::TextView view = textViewOf(flags);
+    checkDrawingMemory("the text", view.width, view.height);
+    return mapOf(textModule().depthFromText(*flags.text, view));
+  }
   return depthFromModelBytes(modelBytes(*path), *path, flags, turnDegrees);
 }
 
 std::vector<uint8_t> modelBytes(const std::string& path) {
-  // One byte past the limit tells the library the file is too large.
+  // A regular file's size is known before it is read; a stream's as it arrives, where one byte
+  // past the limit tells the library the file is too large.
+  struct stat status {};
+  if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_size) > depth::kMaxModelBytes) {
+    failInput(path + ": the file is larger than " + std::to_string(depth::kMaxModelBytes >> 20) +
+              " MiB, too large a model to read");
+  }
   return readBytes(path, depth::kMaxModelBytes + 1);
 }
 
@@ -227,6 +251,7 @@ depth::DepthMap depthFromModelBytes(const std::vector<uint8_t>& bytes, const std
                                     const DepthSourceFlags& flags, double turnDegrees) {
   depth::ModelView view = modelViewOf(flags);
   view.rotateY += turnDegrees;
+  checkDrawingMemory(fileName(path), view.width, view.height);
   return mapOf(modelModule().depthFromModel(bytes, fileName(path), view));
 }
 

@@ -10,8 +10,10 @@
 #include "command_line.h"
 #include "exit_code.h"
 #include "freed_memory.h"
+#include "printable_text.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_workers.h"
 
 using veldot::cli::ExitCode;
 using veldot::cli::toInt;
@@ -24,9 +26,10 @@ std::string commandName(const CLI::App& app) {
   return parsed.empty() ? "veldot" : "veldot " + parsed.front()->get_name();
 }
 
-// "render, demo, ... or reveal": every subcommand, in the order they were added.
+// "render, demo, ... or reveal": every subcommand that --help lists, in the order they were added.
 std::string commandList(const CLI::App& app) {
-  const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+  const auto commands =
+      app.get_subcommands([](const CLI::App* command) { return !command->get_group().empty(); });
   std::string list;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (i > 0) list += i + 1 == commands.size() ? " or " : ", ";
@@ -36,11 +39,27 @@ std::string commandList(const CLI::App& app) {
 }
 
 void report(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", command.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", command.c_str(), veldot::cli::printable(message).c_str());
 }
 
 ExitCode exitCodeOf(veldot::host::ErrorKind kind) {
   return kind == veldot::host::ErrorKind::kUsage ? ExitCode::kUsage : ExitCode::kInputOutput;
+}
+
+// Runs the command, reporting its Error; the exit code.
+int run(CLI::App& app, const std::vector<veldot::cli::Command>& commands) {
+  try {
+    for (const veldot::cli::Command& command : commands) {
+      if (*command.parsed) command.run();
+    }
+  } catch (const veldot::host::Error& error) {
+    report(commandName(app), error.what());
+    return toInt(exitCodeOf(error.kind()));
+  } catch (const std::bad_alloc&) {
+    report(commandName(app), "out of memory: the picture is too large for this machine");
+    return toInt(ExitCode::kInputOutput);
+  }
+  return toInt(ExitCode::kSuccess);
 }
 
 }  // namespace
@@ -55,10 +74,15 @@ int main(int argc, char** argv) {
 
   const std::vector<veldot::cli::Command> commands = {
       // One a line, in the order help and messages list them.
-      veldot::cli::addRenderCommand(app),  veldot::cli::addDemoCommand(app),
-      veldot::cli::addAnimateCommand(app), veldot::cli::addApplyCommand(app),
-      veldot::cli::addRevealCommand(app),  veldot::cli::addDepthCommand(app),
+      veldot::cli::addRenderCommand(app),
+      veldot::cli::addDemoCommand(app),
+      veldot::cli::addAnimateCommand(app),
+      veldot::cli::addApplyCommand(app),
+      veldot::cli::addRevealCommand(app),
+      veldot::cli::addDepthCommand(app),
       veldot::cli::addJoinCommand(app),
+      veldot::cli::addManualCommand(app, std::string("veldot ") + VELDOT_VERSION),
+      veldot::cli::addCompletionsCommand(app),
   };
 
   for (const veldot::cli::Command& command : commands) {
@@ -93,16 +117,8 @@ int main(int argc, char** argv) {
     return toInt(ExitCode::kUsage);
   }
 
-  try {
-    for (const veldot::cli::Command& command : commands) {
-      if (*command.parsed) command.run();
-    }
-  } catch (const veldot::host::Error& error) {
-    report(commandName(app), error.what());
-    return toInt(exitCodeOf(error.kind()));
-  } catch (const std::bad_alloc&) {
-    report(commandName(app), "out of memory: the picture is too large for this machine");
-    return toInt(ExitCode::kInputOutput);
-  }
-  return toInt(ExitCode::kSuccess);
+  const int code = run(app, commands);
+  // The command ends with its workers: none is left running, or uncounted, after it.
+  veldot::workers::waitForReleasedWorkers();
+  return code;
 }

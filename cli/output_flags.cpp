@@ -16,7 +16,7 @@ void addOutputFlags(CLI::App* command, OutputFlags& flags, const std::string& wh
           ->type_name("FILE");
   if (required) output->required();
   addText(command, "--format", flags.options.format,
-          "png, ppm, pgm, pbm, webp or jpeg: for -o - and names without an extension", "NAME");
+          "the format for -o - and for names without an extension", "png|ppm|pgm|pbm|webp|jpeg");
   addText(command, "--quality", flags.options.quality, "JPEG quality, 1 to 100; default 95", "Q");
 }
 

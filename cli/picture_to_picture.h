@@ -12,7 +12,8 @@
 namespace veldot::cli {
 
 // Creates the output (so that a bad one is refused before anything is read), opens the picture
-// at input, lets checkSize refuse it by its header's size, decodes it whole and writes what make
+// at input, lets checkSize refuse it by its header's size (and the memory budget by what the
+// command will hold for it), decodes it whole and writes what make
 // returns for it and the notes it carried (read from the same bytes, so a stream's count too).
 // Throws host::Error.
 void pictureToPicture(

@@ -35,7 +35,9 @@ void render(const RenderFlags& flags) {
   }
   image::ReadOptions read;
   if (flags.depthRange) read.depthRange = image::parseDepthRange(*flags.depthRange);
-  const std::unique_ptr<image::PictureFile> out = createOutput(flags.output, "veldot render");
+  OutputFlags output = flags.output;
+  output.options.resolution = host::resolutionOption(options);
+  const std::unique_ptr<image::PictureFile> out = createOutput(output, "veldot render");
   const bool model = !flags.source.text && isModelFile(*flags.depthPath);
   checkDepthSourceFlags(flags.source, model);
   std::unique_ptr<host::DepthRows> depth;
@@ -65,6 +67,8 @@ void render(const RenderFlags& flags) {
   const host::StereogramPlan plan =
       host::planStereogram(options, depth->width(), depth->height(), std::move(pattern),
                            flags.depthPath ? *flags.depthPath : "the text");
+  explainWhenAsked(flags.stereogram, plan);
+  out->describe(host::stereogramNote(plan));  // so that reveal needs no options
   workers::renderStereogram(plan, *depth, *out, renderJobs(flags.stereogram));
   out->commit();
 }

@@ -31,12 +31,22 @@ void raise(const video::Outcome& outcome) {
 
 }  // namespace
 
+uint64_t decodingBytes(const video::VideoInfo& info) {
+  // A decoded picture takes at most 6 bytes a pixel (16-bit 4:4:4); a decoder holds its
+  // reference pictures (up to 16 for H.264) and one in flight on each of its threads. 20 such
+  // pictures bound what Debian's decoders hold for the sizes they take, and the frame handed
+  // out is 2 bytes a pixel.
+  const uint64_t pixels = uint64_t(info.width) * uint64_t(info.height);
+  return pixels * (20 * 6 + 2);
+}
+
 VideoFrames::VideoFrames(std::string path, const std::optional<std::string>& maxPixels,
                          long long maxFrames)
     : path_(std::move(path)) {
   raise(videoModule().openDecoder(path_, &decoder_, &info_));
   try {
     host::checkPictureSize(path_, info_.width, info_.height, maxPixels);
+    image::checkMemoryBudget(path_, "decoding the video", decodingBytes(info_));
     if (info_.frameCount > maxFrames) {
       throw host::Error(host::ErrorKind::kInput, path_ + " has " +
                                                      std::to_string(info_.frameCount) +
@@ -114,10 +124,11 @@ void VideoAnimation::begin(int width, int height) {
   settings.audioFrom = options_.audioFrom;
   settings.audioStart = options_.audioStart;
   settings.audioLength = options_.audioLength;
+  settings.comment = description_;
   raise(videoModule().openEncoder(settings, &encoder_));
 }
 
-image::EncodedFrame VideoAnimation::encode(const host::Picture& frame) const {
+image::EncodedFrame VideoAnimation::encode(const host::Picture& frame, const std::string&) const {
   image::EncodedFrame encoded;
   encoded.bytes.resize(frame.pixels.size() * sizeof(uint32_t));
   std::memcpy(encoded.bytes.data(), frame.pixels.data(), encoded.bytes.size());

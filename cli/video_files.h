@@ -18,9 +18,12 @@ namespace veldot::cli {
 // header claiming billions is refused before anything is decoded.
 inline constexpr long long kDefaultMaxFrames = 1'000'000;
 
+// What decoding a video of info's size holds at most, from its header: for the memory budget.
+uint64_t decodingBytes(const video::VideoInfo& info);
+
 // A depth video, its frames decoded in order as they are read. The container's size and frame
-// count are checked against maxPixels (the --max-pixels text) and maxFrames when it is opened,
-// before any frame is decoded.
+// count are checked against maxPixels (the --max-pixels text), maxFrames and the memory budget
+// when it is opened, before any frame is decoded.
 class VideoFrames final : public image::FrameSequence {
  public:
   VideoFrames(std::string path, const std::optional<std::string>& maxPixels, long long maxFrames);
@@ -66,18 +69,26 @@ class VideoAnimation final : public image::AnimationFile {
   VideoAnimation(const VideoAnimation&) = delete;
   VideoAnimation& operator=(const VideoAnimation&) = delete;
 
+  // Kept as the file's comment.
+  void describe(const std::string& description) override { description_ = description; }
   void begin(int width, int height) override;
-  image::EncodedFrame encode(const host::Picture& frame) const override;
+  image::EncodedFrame encode(const host::Picture& frame,
+                             const std::string& description) const override;
   void add(const image::EncodedFrame& frame) override;
   void commit() override;
-  // Lines for the user about the choices the codec made at the first frame.
+  // A copy of the frame's pixels.
+  uint64_t encodingBytesPerPixel() const override { return sizeof(uint32_t); }
+  // Lines for the user about what the output leaves out and the choices the codec made at the
+  // first frame.
   const std::vector<std::string>& notes() const { return notes_; }
+  void addNote(const std::string& note) { notes_.push_back(note); }
 
  private:
   std::string path_;
   VideoOutputOptions options_;
   std::unique_ptr<image::NamedOutput> file_;  // the unfinished file, put at path_ on commit
   video::Encoder* encoder_ = nullptr;
+  std::string description_;
   std::vector<std::string> notes_;
 };
 

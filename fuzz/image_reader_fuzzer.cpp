@@ -1,8 +1,9 @@
 // libFuzzer target over the picture readers (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF), through the
 // streaming decoders the command uses: any bytes, their kind told from the first bytes. A decoder
 // either gives the rows of the size its header says or fails with an input Error naming the file;
-// anything else is a fault. Pictures whose header promises more pixels than kMaxPixels are left
-// undecoded, so one input never takes more than a bounded amount of memory or time.
+// anything else is a fault; the notes it gives parse or not, and never fail. Pictures whose header
+// promises more pixels than kMaxPixels are left undecoded, so one input never takes more than a
+// bounded amount of memory or time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,13 @@ void checkFailure(const veldot::host::Error& failure) {
 
 }  // namespace
 
+// Half libFuzzer's allocation limit (fuzz/run): a reader that holds more than its budget, or
+// allocates before it checks, is caught by the limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  veldot::image::setMemoryBudget(uint64_t{256} << 20);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const std::unique_ptr<veldot::image::PictureDecoder> decoder = veldot::image::openDecoder(
@@ -39,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
                    height <= veldot::host::kMaxPictureSide,
                "a %dx%d picture", width, height);
+    // The text notes the header gave, read as reveal reads them: any text at all is either a
+    // note or not, never a failure.
+    for (const veldot::image::PictureNote& note : decoder->notes()) {
+      veldot::host::parseStereogramNote(note.text);
+    }
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) return 0;
     // Netpbm has no alpha; PFM ("Pf", "PF") marks NaN and infinite samples transparent.
     const bool netpbm = data[0] == 'P' && data[1] >= '1' && data[1] <= '6';

@@ -37,13 +37,17 @@ void writeStill(const std::string& path, const Picture& picture, const char* qua
   veldot::image::WriteOptions options;
   if (quality != nullptr) options.quality = quality;
   const auto file = veldot::image::createPictureFile(path, options);
+  // A note, so that the fuzzer starts from files whose text fields the readers parse.
+  file->describe("veldot-stereogram 1 size=" + std::to_string(picture.width) + "x" +
+                 std::to_string(picture.height));
   veldot::image::writePicture(*file, picture);
 }
 
 void writeAnimation(const std::string& path, int width, int height, int frames) {
   const auto file = veldot::image::createAnimationFile(path, veldot::image::AnimationOptions{});
+  file->describe("veldot-stereogram 1");
   file->begin(width, height);
-  for (int i = 0; i < frames; ++i) file->add(file->encode(stripes(width, height, i)));
+  for (int i = 0; i < frames; ++i) file->add(file->encode(stripes(width, height, i), {}));
   file->commit();
 }
 

@@ -1,7 +1,7 @@
 // veldot_picture_stats: what a stereogram shows to one eye and how faithfully it carries its
 // depth, measured against its depth map.
 //
-//   veldot_picture_stats scenes DIR                       the test scenes as DIR/NAME.png
+//   veldot_picture_stats scenes DIR                       the viewer scenes as DIR/NAME.png
 //   veldot_picture_stats measure STEREO.png DEPTH.png [render options]
 //   veldot_picture_stats table [--scene NAME] [--renderers LIST] [render options]
 //                                   every renderer, K = 1 and the default factor or the one given
@@ -10,11 +10,16 @@
 //                                                         wide and thin shapes, thin shapes'
 //                                                         holes behind the far plane, ghosts
 //   veldot_picture_stats ramp [--seeds N]                 ramp smoothness through reveal, by K
+//   veldot_picture_stats viewer [--scene NAME] [--renderers LIST] [--seeds N] [render options]
+//                                   what a viewer sees, every renderer at its default factor
+//                                   (or the one given) and K = 1 over the wider scenes, beside
+//                                   random dots and a plain stereogram, as a Markdown table
 //
-// --seeds N (table, ramp) averages over N pictures: the command's own and N - 1 whose dots and
-// scatter are drawn from seeds 1 .. N - 1; table then prints each leak figure's mean ± spread.
+// --seeds N (table, ramp, viewer) averages over N pictures: the command's own and N - 1 whose
+// dots are drawn from seeds 1 .. N - 1 (--seed); table then prints each leak figure's mean ±
+// spread.
 //
-// --shaping LIST (hidden, margin, phase, scatter; none) renders with only those parts of the
+// --shaping LIST (hidden, margin, phase, noise; none) renders with only those parts of the
 // window shaping, --save DIR keeps the pictures table and shapes render.
 //
 // Render options are the command's: --renderer, --method, --depth-divisor, --strip-width,
@@ -36,6 +41,8 @@
 #include "test_scenes.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "viewer_scenes.h"
+#include "viewer_table.h"
 #include "window_shaping.h"
 
 namespace veldot::bench {
@@ -43,13 +50,14 @@ namespace veldot::bench {
 namespace {
 
 // --shaping LIST renders through the pipeline's inner call with only the listed parts of the
-// window shaping (hidden, margin, phase, scatter; none for the plain window of earlier
+// window shaping (hidden, margin, phase, noise; none for the plain window of earlier
 // versions); hidden is doit2's alone, margin is taken by any renderer.
 std::optional<std::string> shapingList;
-// --renderers LIST limits table to the listed ones (doit, doit2, 1, 2, 3).
+// --renderers LIST limits table and viewer to the listed ones (doit, doit2, 1, 2, 3; viewer's
+// references random and plain too).
 std::optional<std::string> rendererList;
 // --seeds N: ramp and table average over the command's own picture and N - 1 others whose dots
-// and scatter are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
+// and noise are drawn from seeds 1 .. N - 1; table adds each leak figure's spread.
 int seedCount = 1;
 // --save DIR writes every picture table renders as DIR/SCENE-PICTURE.png, to look at.
 std::optional<std::string> saveDirectory;
@@ -86,7 +94,7 @@ host::StereogramOptions parseOptions(const std::vector<std::string>& args, std::
     else if (flag == "--shaping")
       shapingList = value;
     else if (flag == "--renderers")
-      rendererList = "," + value + ",";
+      rendererList = std::string(",").append(value).append(",");
     else if (flag == "--seeds")
       seedCount = std::max(1, std::stoi(value));
     else if (flag == "--save")
@@ -131,12 +139,12 @@ host::WindowShaping listedShaping(const host::StereogramPlan& plan) {
   shaping.leftMargin =
       shapingList->find("margin") != std::string::npos && host::leftMarginWidth(plan.settings) > 0;
   shaping.dotPhase = shapingList->find("phase") != std::string::npos;
-  shaping.scatteredDots = shapingList->find("scatter") != std::string::npos;
+  shaping.noiseDots = shapingList->find("noise") != std::string::npos;
   return shaping;
 }
 
 // plan's stereogram of depth, through the command's own call or, with --shaping, the band
-// renderer with the listed shaping; with a dotSeed, the strip's dots and its scatter drawn from
+// renderer with the listed shaping; with a dotSeed, the strip's noise dots drawn from
 // it.
 host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
                      std::optional<uint64_t> dotSeed = std::nullopt) {
@@ -144,10 +152,10 @@ host::Picture render(const host::StereogramPlan& plan, const host::Image& depth,
   host::WindowShaping shaping =
       shapingList ? listedShaping(plan)
                   : host::shapingFor(plan.settings, plan.oversample, plan.hiddenSurface);
-  if (dotSeed) shaping.scatterSeed = static_cast<uint32_t>(*dotSeed);
+  if (dotSeed) shaping.dotSeed = *dotSeed;
   const host::KeyStrip key{plan.dots, std::nullopt};
   host::BandRenderer renderer(plan.settings, key, depth.width, depth.height, plan.invert,
-                              plan.oversample, shaping, dotSeed);
+                              plan.oversample, shaping);
   host::Picture picture(renderer.width(), depth.height);
   for (int top = 0; top < depth.height; top += renderer.bandHeight()) {
     const int rows = std::min(renderer.bandHeight(), depth.height - top);
@@ -271,14 +279,15 @@ void everyRenderer(const std::vector<std::string>& args,
     if (!only.empty() && scene.name != only) continue;
     for (const char* renderer : {"doit", "doit2", "1", "2", "3"}) {
       if (rendererList &&
-          rendererList->find("," + std::string(renderer) + ",") == std::string::npos)
+          rendererList->find(std::string(",").append(renderer).append(",")) == std::string::npos)
         continue;
       for (const bool plain : {true, false}) {
         host::StereogramOptions options = given;
+        // Assigned whole strings: GCC 12 misreads assigning a char pointer here (-Wrestrict).
         if (std::strlen(renderer) == 1)
-          options.method = renderer;
+          options.method = std::string(renderer);
         else
-          options.renderer = renderer;
+          options.renderer = std::string(renderer);
         // --hidden-surface is doit2's alone: the others are measured as they are.
         if (std::string(renderer) != "doit2") options.hiddenSurface.reset();
         // The second row: the default factor, or the one given.
@@ -326,9 +335,18 @@ int measure(const std::vector<std::string>& args) {
   return 0;
 }
 
+int viewer(const std::vector<std::string>& args) {
+  ViewerRequest request;
+  request.given = parseOptions(args, 2, &request.scene);
+  request.renderers = rendererList;
+  request.draws = seedCount;
+  request.saveDirectory = saveDirectory;
+  return viewerTable(request);
+}
+
 int scenes(const std::vector<std::string>& args) {
   if (args.size() < 3) throw std::invalid_argument("scenes DIR");
-  for (const TestScene& scene : testScenes()) {
+  for (const ViewerScene& scene : viewerScenes()) {
     image::writePng(args[2] + "/" + scene.name + ".png", host::eightBitPicture(scene.depth));
   }
   return 0;
@@ -427,7 +445,9 @@ int main(int argc, char** argv) {
     if (mode == "table") return veldot::bench::table(args);
     if (mode == "ramp") return veldot::bench::ramp(args);
     if (mode == "shapes") return veldot::bench::shapes(args);
-    std::fprintf(stderr, "usage: veldot_picture_stats scenes|measure|table|shapes|ramp ...\n");
+    if (mode == "viewer") return veldot::bench::viewer(args);
+    std::fprintf(stderr,
+                 "usage: veldot_picture_stats scenes|measure|table|shapes|ramp|viewer ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());

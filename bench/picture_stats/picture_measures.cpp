@@ -7,6 +7,7 @@
 #include "depth_levels.h"
 #include "level_separation.h"
 #include "oversampling.h"
+#include "window_sums.h"
 
 namespace veldot::bench {
 
@@ -18,32 +19,8 @@ double lumaOf(uint32_t colour) {
   return 0.299 * host::redOf(colour) + 0.587 * host::greenOf(colour) + 0.114 * host::blueOf(colour);
 }
 
-// Summed-area table of a per-pixel value, one row and column of zeros in front.
-class AreaSums {
- public:
-  AreaSums(int width, int height) : width_(width + 1), sums_((width + 1) * (height + 1), 0) {}
-  void fill(const std::vector<double>& values, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-      double row = 0;
-      for (int x = 0; x < width; ++x) {
-        row += values[static_cast<std::size_t>(y) * width + x];
-        at(x + 1, y + 1) = at(x + 1, y) + row;
-      }
-    }
-  }
-  // The sum over columns x0..x1 and rows y0..y1, inclusive.
-  double sum(int x0, int y0, int x1, int y1) const {
-    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
-  }
+}  // namespace
 
- private:
-  double& at(int x, int y) { return sums_[static_cast<std::size_t>(y) * width_ + x]; }
-  double at(int x, int y) const { return sums_[static_cast<std::size_t>(y) * width_ + x]; }
-  int width_;
-  std::vector<double> sums_;
-};
-
-// P(a raised score > a far score) + half the ties: the Mann-Whitney statistic.
 double rocAuc(std::vector<std::pair<double, bool>> scores) {
   std::sort(scores.begin(), scores.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -63,8 +40,6 @@ double rocAuc(std::vector<std::pair<double, bool>> scores) {
   return (raisedRanks - static_cast<double>(raised) * (raised + 1) / 2) /
          (static_cast<double>(raised) * far);
 }
-
-}  // namespace
 
 // Whether both eyes see each depth pixel, from the intended separations alone: a pixel's images
 // lie at left and left + separation, and a pixel to its right whose right image lies at or left

@@ -21,6 +21,10 @@ struct MadeWith {
   int depthHeight = 0;
 };
 
+// Whether both eyes see each depth pixel of made (1) or a nearer one hides it from an eye (0),
+// from its separations alone, its pairs centred on the pixel or ending at it.
+std::vector<uint8_t> seenByBothEyes(const MadeWith& made, bool pairCentred);
+
 // The levels plan paints depth's pixels with before oversampling, row-major.
 std::vector<int16_t> depthLevelsFor(const host::StereogramPlan& plan, const host::Image& depth);
 

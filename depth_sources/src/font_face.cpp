@@ -12,9 +12,13 @@ FontFace::FontFace(const std::string& path) {
   }
   // FreeType says only "cannot open resource" for a missing file; say which.
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::stat(path.c_str(), &status) != 0) {
     FT_Done_FreeType(library_);
     throw Error(Error::Kind::Input, path + ": no such font file");
+  }
+  if (!S_ISREG(status.st_mode)) {
+    FT_Done_FreeType(library_);
+    throw Error(Error::Kind::Input, path + ": not a font file (a font is a regular file)");
   }
   if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
     FT_Done_FreeType(library_);

@@ -20,6 +20,38 @@ constexpr double kNothing = -std::numeric_limits<double>::infinity();
 // Below this many rows a band is not worth a thread of its own.
 constexpr int kMinBandRows = 64;
 constexpr unsigned kMaxThreads = 8;
+// The most pixel tests a drawing makes: each triangle tests every pixel of its bounding box
+// within the picture. 2^33 is some 300 times what a model of a million triangles takes at
+// 4096 x 4096, and about a second on eight threads; a small file of triangles that each span the
+// picture would otherwise take minutes.
+constexpr uint64_t kMaxPixelTests = uint64_t{1} << 33;
+
+// Throws an input Error naming name when drawing the projected mesh would test more than
+// kMaxPixelTests pixels; from the triangles' bounding boxes, before any is drawn.
+void checkDrawingWork(const Mesh& mesh, const ProjectedMesh& projection, const ModelView& view,
+                      const std::string& name) {
+  const auto pixelOf = [](int64_t fixed, int64_t most) {
+    return std::clamp<int64_t>(fixed >> kSubpixelBits, -1, most);
+  };
+  uint64_t tests = 0;
+  for (const auto& triangle : mesh.triangles) {
+    const FixedPoint& a = projection.points[triangle[0]];
+    const FixedPoint& b = projection.points[triangle[1]];
+    const FixedPoint& c = projection.points[triangle[2]];
+    const int64_t x0 = std::max<int64_t>(pixelOf(std::min({a.x, b.x, c.x}), view.width), 0);
+    const int64_t x1 = pixelOf(std::max({a.x, b.x, c.x}), view.width - 1);
+    const int64_t y0 = std::max<int64_t>(pixelOf(std::min({a.y, b.y, c.y}), view.height), 0);
+    const int64_t y1 = pixelOf(std::max({a.y, b.y, c.y}), view.height - 1);
+    if (x1 >= x0 && y1 >= y0) tests += static_cast<uint64_t>((x1 - x0 + 1) * (y1 - y0 + 1));
+    if (tests > kMaxPixelTests) {
+      throw Error(Error::Kind::Input,
+                  name + ": drawing the model would test more than " +
+                      std::to_string(kMaxPixelTests / 1'000'000) +
+                      " million pixels (its triangles cover the picture many times over); draw "
+                      "it smaller with --size, or with fewer overlapping triangles");
+    }
+  }
+}
 
 // Rows rowBegin..rowEnd-1 of map drawn; returns whether any pixel of them was covered.
 bool drawBand(const Mesh& mesh, const ProjectedMesh& projection, uint16_t base, int rowBegin,
@@ -57,6 +89,7 @@ DepthMap depthFromMesh(const Mesh& mesh, const std::string& name, const ModelVie
   checkModelView(name, view);
   checkMesh(mesh, name);
   const ProjectedMesh projection = projectMesh(mesh, view, name);
+  checkDrawingWork(mesh, projection, view, name);
 
   const std::size_t pixels = static_cast<std::size_t>(view.width) * view.height;
   std::vector<double> nearest(pixels, kNothing);

@@ -30,10 +30,21 @@ std::string lowerExtension(const std::string& name) {
   return extension;
 }
 
-// PNG, or a PNM header: P1 to P7 and whitespace.
+// The signature of a picture veldot reads (PNG, PNM and PFM, JPEG, GIF, WebP, TIFF): such a file
+// is a picture whatever its name says.
 bool isPicture(std::string_view head) {
-  if (startsWith(head, "\x89PNG")) return true;
-  return head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' && isSpace(head[2]);
+  if (startsWith(head, "\x89PNG") || startsWith(head, "\xff\xd8\xff") ||
+      startsWith(head, "GIF87a") || startsWith(head, "GIF89a") ||
+      startsWith(head, std::string_view("II*\0", 4)) ||
+      startsWith(head, std::string_view("II+\0", 4)) ||
+      startsWith(head, std::string_view("MM\0*", 4)) ||
+      startsWith(head, std::string_view("MM\0+", 4))) {
+    return true;
+  }
+  if (startsWith(head, "RIFF") && head.size() >= 12 && head.substr(8, 4) == "WEBP") return true;
+  const bool netpbm = head.size() >= 2 && head[0] == 'P' &&
+                      ((head[1] >= '1' && head[1] <= '7') || head[1] == 'F' || head[1] == 'f');
+  return netpbm && head.size() >= 3 && isSpace(head[2]);
 }
 
 // The first word of the first line that is neither blank nor a # comment.

@@ -83,10 +83,16 @@ Mesh readOff(const std::vector<uint8_t>& bytes, const std::string& name) {
   const auto vertices = lines.number<std::size_t>(words[0], "a vertex count");
   const auto faces = lines.number<std::size_t>(words[1], "a face count");
   // Every vertex and face takes a line of at least two bytes.
-  if (vertices > 3 * kMaxTriangles || faces > kMaxTriangles) {
+  if (faces > kMaxTriangles) {
     throw Error(Error::Kind::Input, name + ": the model has more than " +
                                         std::to_string(kMaxTriangles) +
                                         " triangles, too many to draw");
+  }
+  // No face uses more corners than three a triangle it is drawn as.
+  if (vertices > 3 * kMaxTriangles) {
+    throw Error(Error::Kind::Input, name + ": the model has more than " +
+                                        std::to_string(3 * kMaxTriangles) +
+                                        " vertices, too many to draw");
   }
   if (vertices + faces > bytes.size() / 2) lines.fail("the counts are more than the file holds");
 

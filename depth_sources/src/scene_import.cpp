@@ -10,6 +10,7 @@
 
 #include "header_precheck.h"
 #include "model_format.h"
+#include "obj_statements.h"
 #include "off_reader.h"
 #include "one_line.h"
 #include "sealed_io_system.h"
@@ -174,6 +175,7 @@ Mesh importModel(const std::vector<uint8_t>& bytes, const std::string& name) {
 
   if (*format == ModelFormat::Off) return readOff(bytes, name);
   precheckHeader(*format, bytes, name);
+  if (*format == ModelFormat::Obj) checkObjStatements(bytes, name);
 
   Assimp::Importer importer;
   keepOnlyLoadersOf(importer, *format);

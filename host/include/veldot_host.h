@@ -132,6 +132,43 @@ class PictureRows {
   virtual void write(const uint32_t* rows, int count) = 0;
 };
 
+// DepthRows of source resampled to width x height, each channel interpolated bilinearly between
+// the four nearest source pixels (pixel centres aligned), source read forward a row at a time.
+class ResampledDepthRows final : public DepthRows {
+ public:
+  ResampledDepthRows(DepthRows& source, int width, int height);
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void read(Rgba16* rows, int count) override;
+
+ private:
+  void advanceTo(int sourceRow);
+  DepthRows& source_;
+  int width_;
+  int height_;
+  int next_ = 0;
+  int held_ = -1;  // the source row in below_; above_ holds the one before it
+  std::vector<Rgba16> above_;
+  std::vector<Rgba16> below_;
+  std::vector<int> left_;      // per output column: the left source column
+  std::vector<uint32_t> mix_;  // and the right one's weight, 0..65536
+};
+
+// PictureRows that enlarges every pixel to factor x factor pixels of out: dots larger than a
+// pixel, with no pixel between them that is not one of theirs.
+class EnlargedRows final : public PictureRows {
+ public:
+  EnlargedRows(PictureRows& out, int factor) : out_(out), factor_(factor) {}
+  void begin(int width, int height) override;
+  void write(const uint32_t* rows, int count) override;
+
+ private:
+  PictureRows& out_;
+  int factor_;
+  int width_ = 0;
+  std::vector<uint32_t> block_;
+};
+
 // The rest of rows, decoded and held whole.
 Image wholeImage(DepthRows& rows);
 
@@ -197,14 +234,43 @@ struct StereogramOptions {
   std::optional<std::string> view;           // wall, cross
   std::optional<std::string> hiddenSurface;  // on, off; doit2 only, on by default
   std::optional<std::string> maxPixels;      // the most pixels the depth map and the tile may have
-  bool pattern = false;                      // the key strip is a picture, handed to planStereogram
+  std::optional<std::string> seed;  // another draw of the random dots, 0 to 2^64 - 1; 0 by default
+  bool pattern = false;             // the key strip is a picture, handed to planStereogram
   bool invert = false;
   bool guideDots = false;
+  // The picture sized for where it is seen. With dpi, the strip width, the level count and the
+  // separations follow from the eyes' separation and the depth of field (see PhysicalSizing);
+  // --strip-width and --levels are then not given. Lengths take a unit: mm, cm or in.
+  std::optional<std::string> dpi;            // the output's resolution, dots per inch
+  std::optional<std::string> eyeSeparation;  // default 6.35cm
+  std::optional<std::string> depthOfField;   // mu, a fraction of the viewing distance: 1/3, 0.3
+  std::optional<std::string> printSize;      // WxH with a unit (30x20cm) or a paper (A4, letter)
+  std::optional<std::string> printWidth;     // the whole picture's width; its height follows
+  std::optional<std::string> dotSize;        // output pixels a dot is wide and high
 };
 
 // Throws a usage Error for the first option whose text alone is wrong (an unknown renderer, a
 // number out of range, a bad colour list): what a host can say before it reads any file.
 void checkStereogramOptions(const StereogramOptions& options);
+
+// The physical side of a plan made with --dpi: what the picture measures and the depth it shows.
+struct PhysicalSizing {
+  double dpi = 0;
+  double eyeSeparation = 0;  // inches
+  double depthOfField = 0;   // mu
+  // The separation of a point at nearness z (0 far, 1 near), in output pixels, as the classic
+  // geometry gives it: s(z) = (1 - mu z) E / (2 - mu z), E the eyes' separation in pixels.
+  double separationAt(double z) const;
+  // The nearness a separation in output pixels stands for (the inverse of separationAt).
+  double nearnessOf(double separation) const;
+};
+
+// One level of a plan: the nearness it stands for (0 far .. 1 near) and its separation in output
+// pixels, as the picture is rendered before oversampling refines it.
+struct PlannedLevel {
+  double nearness = 0;
+  int separation = 0;
+};
 
 // Everything a stereogram of one depth map needs, complete and checked.
 struct StereogramPlan {
@@ -215,18 +281,40 @@ struct StereogramPlan {
   bool hiddenSurface = false;    // doit2: pixels one eye cannot see constrain nothing
   std::vector<uint32_t> dots;    // the key strip's dot colours, when there is no pattern
   std::optional<Image> pattern;  // the key strip's tile
-  // Without a pattern: the key strip's dots as the library's random strip paints them (the same
-  // for the same size and colours), or, with a seed, drawn by the host from that seed instead, so
-  // each frame of an animation can have dots of its own and still come out the same every run.
+  // Without a pattern: which draw of the random dots the picture takes (--seed; 0 when none is
+  // given). The same seed gives the same dots on every run and machine; an animation with fresh
+  // dots gives each frame a seed of its own.
   std::optional<uint64_t> dotSeed;
   bool guideDots = false;
-  int depthWidth = 0;
+  int depthWidth = 0;  // the depth map as rendered, on the dot grid
   int depthHeight = 0;
+  // The depth picture as read; it is resampled to depthWidth x depthHeight when they differ
+  // (a print size, dots larger than a pixel).
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  // Every pixel rendered becomes dotSize x dotSize pixels of the finished picture.
+  int dotSize = 1;
+  std::optional<PhysicalSizing> physical;  // with --dpi
 
-  // The finished picture's size: the strip left of the depth map, the guide band above it.
+  // The picture as rendered, on the dot grid: the strip left of the depth map, the guide band
+  // above it.
+  int gridWidth() const;
+  int gridHeight() const;
+  // The finished picture's size: the grid's, each dot dotSize pixels.
   int width() const;
   int height() const;
 };
+
+// Each level of plan, far plane first (physical or not: separations are the renderer's).
+std::vector<PlannedLevel> plannedLevels(const StereogramPlan& plan);
+
+// A few lines for a user: the print's size and resolution, the dots, the eyes' separation and
+// depth of field, the far plane's repeat and the nearest point's, and the levels.
+std::string explainPlan(const StereogramPlan& plan);
+
+// The output's resolution the options ask for (--dpi), or nothing; for writers that record it.
+// Throws a usage Error for a bad number.
+std::optional<double> resolutionOption(const StereogramOptions& options);
 
 // The plan for a depth map of depthWidth x depthHeight: options checked, defaults filled in for
 // its size, the renderer's, the window's and --max-pixels' limits checked, and a stereogram
@@ -238,7 +326,8 @@ StereogramPlan planStereogram(const StereogramOptions& options, int depthWidth, 
 
 // ---- Rendering --------------------------------------------------------------------------------
 
-// The stereogram of plan, rendered from depth (plan.depthWidth x plan.depthHeight) into out,
+// The stereogram of plan, rendered from depth (plan.sourceWidth x plan.sourceHeight, resampled
+// to the dot grid when the plan's depth map differs, each dot enlarged to plan.dotSize) into out,
 // a band of rows at a time: memory stays in proportion to the width, not the height. Every row
 // is the same as a whole-picture render gives.
 void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out);
@@ -246,9 +335,29 @@ void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows&
 // The same into a picture held whole.
 Picture renderStereogram(const StereogramPlan& plan, const Image& depth);
 
+// The depth rows and the output a plan renders on its dot grid: depth itself, or resampled to
+// plan.depthWidth x plan.depthHeight when the picture read is of another size; out itself, or
+// each pixel enlarged to plan.dotSize x plan.dotSize. What StereogramBands reads and writes.
+class GridStreams {
+ public:
+  GridStreams(const StereogramPlan& plan, DepthRows& depth, PictureRows& out);
+  GridStreams(const GridStreams&) = delete;
+  GridStreams& operator=(const GridStreams&) = delete;
+  DepthRows& depth() { return *depth_; }
+  PictureRows& out() { return *out_; }
+
+ private:
+  std::optional<ResampledDepthRows> resampled_;
+  std::optional<EnlargedRows> enlarged_;
+  DepthRows* depth_;
+  PictureRows* out_;
+};
+
 // The stereogram of a plan cut into bands of rows, each rendered alone from its own depth rows
 // and the key strip: bands may be rendered in any order, in any process that holds a copy made
-// before it started (a forked worker), and come out as the same rows of renderStereogram.
+// before it started (a forked worker), and come out as the same rows of renderStereogram. Bands
+// are the dot grid's (see GridStreams): depth rows plan.depthWidth wide, picture rows
+// plan.gridWidth().
 class StereogramBands {
  public:
   // The depth is cut into at least minBands bands (as far as bands of 2 rows allow) of at most
@@ -323,6 +432,8 @@ struct RevealOptions {
   std::optional<std::string> oversample;
   std::optional<std::string> view;
   std::optional<std::string> maxPixels;
+  // The picture has guide dots above it (--guide-dots): their band is cut off the depth.
+  bool guideDots = false;
   // The picture says veldot rendered it (a host reads that from its file: see the image
   // codecs' stereogram note), so its left strip is a key strip.
   bool madeByVeldot = false;
@@ -336,6 +447,53 @@ bool revealsAsVeldots(const RevealOptions& options);
 
 // Throws a usage Error for the first option whose text alone is wrong.
 void checkRevealOptions(const RevealOptions& options);
+
+// The version of the stereogram note that this pipeline writes and reads.
+inline constexpr int kStereogramNoteVersion = 1;
+
+// How plan's stereogram was made, as one line of text for a picture file's metadata (a PNG text
+// chunk, a JPEG comment, an EXIF description): "veldot-stereogram 1", then space-separated
+// key=value fields: size=WxH (the finished picture), strip-width, levels, renderer, method and
+// depth-divisor (meaningful to rdsgen alone), oversample, view (wall, cross), invert, guide-dots
+// and pattern (yes, no), hidden-surface (on, off), margin (columns rendered beside the strip and
+// cut off), seed (a number, or none: the library's own dots) and, without a pattern, dots (the
+// key strip's colours, #rrggbb,...). Readers ignore keys they do not know, so later writers of
+// the same version may add some.
+std::string stereogramNote(const StereogramPlan& plan);
+
+// What a stereogram note says.
+struct StereogramNote {
+  int width = 0;  // the picture's size as it was written
+  int height = 0;
+  // The options that reveal it, madeByVeldot set; values within what checkRevealOptions takes.
+  RevealOptions reveal;
+  bool invert = false;  // --invert as given (reveal gives nearness either way)
+  bool pattern = false;
+  std::optional<std::string> dots;  // the colour list, without a pattern
+  std::optional<std::string> hiddenSurface;
+  std::optional<uint64_t> dotSeed;
+};
+
+// The note text holds: nothing when text is no stereogram note, is of another version, or has
+// a field missing or out of range.
+std::optional<StereogramNote> parseStereogramNote(const std::string& text);
+
+// The options to reveal a picture with, and what the host should tell the user about them.
+struct NotedRevealOptions {
+  RevealOptions options;
+  std::vector<std::string> notices;  // one line each, e.g. "--levels 9 overrides the note's 17"
+};
+
+// given completed from the first stereogram note among texts (the text notes of a picture of
+// width x height): each option given overrides the note's value, and a notice says so when
+// they differ; the note's method and divisor are dropped when given names another renderer than
+// rdsgen, its renderer when given names a method or divisor. A note of veldot's that cannot be
+// read is not used, with a notice, but marks the picture as veldot's; one that records another
+// size than the picture's (scaled or cut since, so its geometry no longer holds) is not used,
+// with a notice, and given is taken as it is.
+NotedRevealOptions revealOptionsWithNote(const RevealOptions& given,
+                                         const std::vector<std::string>& texts, int width,
+                                         int height);
 
 // What revealDepth checks of a stereogram of width x height before it is decoded: --max-pixels,
 // and room right of a given strip width. Throws an input Error.

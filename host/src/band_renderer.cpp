@@ -8,9 +8,8 @@
 #include "level_colours.h"
 #include "level_runs.h"
 #include "library_calls.h"
+#include "noise_dots.h"
 #include "oversampling.h"
-#include "scattered_strip.h"
-#include "seeded_strip.h"
 
 namespace veldot::host {
 
@@ -33,7 +32,7 @@ RenderSettings callSettings(const RenderSettings& wide, const WindowShaping& sha
 
 BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth,
                            int height, bool invert, int oversample, const WindowShaping& shaping,
-                           std::optional<uint64_t> dotSeed, int minBands)
+                           int minBands)
     : settings_(settings),
       wide_(oversampledSettings(settings, oversample)),
       call_(callSettings(wide_, shaping)),
@@ -44,14 +43,15 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
       invert_(invert),
       factor_(oversample),
       height_(height),
-      dotSeed_(dotSeed),
       levelColours_(levelColourTable(call_.levelCount)) {
   if (key.pattern) patternRow_.resize(static_cast<std::size_t>(settings.stripWidth));
-  if (!shaping.scatteredDots || key.pattern)
+  // A pattern's tile is a picture of its own, whose pixels the noise cannot stand for: it keeps
+  // the turn, and its columns are averaged.
+  if (shaping.noiseDots && !key.pattern) {
+    noise_.emplace(key.dots, settings.stripWidth, oversample);
+  } else {
     wideStripRow_.resize(static_cast<std::size_t>(settings.stripWidth) * oversample);
-  // A pattern's tile would be warped by the scatter: it keeps the turn.
-  if (shaping.scatteredDots && !key.pattern)
-    scatter_.emplace(settings.stripWidth, oversample, shaping.scatterSeed);
+  }
   const long long largest = std::max(2LL, kBandPixels / windowWidth() / 2 * 2);
   const long long split = (static_cast<long long>(height) + minBands - 1) / minBands;
   bandHeight_ = static_cast<int>(std::clamp((split + 1) / 2 * 2, 2LL, largest));
@@ -59,10 +59,7 @@ BandRenderer::BandRenderer(const RenderSettings& settings, const KeyStrip& key, 
 
 void BandRenderer::paintKeyStrip() {
   if (stripPainted_) return;
-  if (!key_.pattern && dotSeed_) {
-    seededStrip_ = seededStrip(key_.dots, settings_.stripWidth, height_, *dotSeed_);
-    randomStrip_ = seededStrip_.pixels.data();
-  } else if (!key_.pattern) {
+  if (!key_.pattern && !noise_) {
     // Read where the library painted it: a copy would be another strip's worth of fresh pages,
     // and more for every worker's fork to map.
     paintedStrip_.emplace(settings_.stripWidth, height_);
@@ -72,27 +69,27 @@ void BandRenderer::paintKeyStrip() {
   stripPainted_ = true;
 }
 
-// The band's window: the strip's rows, each dot widened to factor columns so the dots keep their
-// size (and turned by the row's phase), the margin, then each depth pixel's level over factor
-// columns.
+// The band's window: the strip's rows (noise labels, or each dot widened to factor columns so the
+// dots keep their size, turned by the row's phase), the margin, then each depth pixel's level
+// over factor columns.
 void BandRenderer::paint(int top, int rows, const Rgba16* depth) {
   HostWindow& window = *window_;
   const int strip = settings_.stripWidth;
   const int wideStrip = strip * factor_;
   for (int y = 0; y < rows; ++y) {
-    const uint32_t* stripRow;
-    if (key_.pattern) {
-      patternStripRow(*key_.pattern, strip, top + y, patternRow_.data());
-      stripRow = patternRow_.data();
-    } else {
-      stripRow = randomStrip_ + static_cast<std::size_t>(top + y) * strip;
-    }
     uint32_t* out = &window.at(0, y);
-    const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
-    if (scatter_) {
-      scatter_->paintRow(stripRow, top + y, out);
+    if (noise_) {
+      noise_->paintRow(shaping_.dotSeed, top + y, out);
       out += wideStrip;
     } else {
+      const uint32_t* stripRow;
+      if (key_.pattern) {
+        patternStripRow(*key_.pattern, strip, top + y, patternRow_.data());
+        stripRow = patternRow_.data();
+      } else {
+        stripRow = randomStrip_ + static_cast<std::size_t>(top + y) * strip;
+      }
+      const int phase = shaping_.dotPhase ? dotPhaseOf(top + y, factor_) : 0;
       // Every dot factor wide, then turned right by phase columns: still the strip repeated.
       for (int dot = 0; dot < strip; ++dot)
         std::fill_n(wideStripRow_.begin() + dot * factor_, factor_, stripRow[dot]);
@@ -124,7 +121,7 @@ void BandRenderer::render(int top, int rows, const Rgba16* depth, uint32_t* out)
   if (!window_ || window_->height() != rows) window_.emplace(wideWidth, rows);
   paint(top, rows, depth);
   runRenderer(*window_, call_, levelColours_);
-  if (margin_ == 0) {
+  if (margin_ == 0 && !noise_) {
     narrowRows(window_->pixels(), wideWidth, rows, factor_, out);
     return;
   }
@@ -132,8 +129,12 @@ void BandRenderer::render(int top, int rows, const Rgba16* depth, uint32_t* out)
   const int keptWidth = wideWidth - margin_ * factor_;
   for (int y = 0; y < rows; ++y) {
     const uint32_t* row = window_->pixels() + static_cast<std::size_t>(y) * wideWidth;
-    narrowRows(row + margin_ * factor_, keptWidth, 1, factor_,
-               out + static_cast<std::size_t>(y) * width());
+    uint32_t* narrow = out + static_cast<std::size_t>(y) * width();
+    if (noise_) {
+      noise_->narrowRow(row + margin_ * factor_, width(), narrow);
+    } else {
+      narrowRows(row + margin_ * factor_, keptWidth, 1, factor_, narrow);
+    }
   }
 }
 

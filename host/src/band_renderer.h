@@ -9,8 +9,8 @@
 #include "hidden_surfaces.h"
 #include "host_window.h"
 #include "level_runs.h"
+#include "noise_dots.h"
 #include "render_settings.h"
-#include "scattered_strip.h"
 #include "stereogram.h"
 #include "veldot_host.h"
 #include "window_shaping.h"
@@ -23,16 +23,15 @@ class BandRenderer {
   // (the library's random strip depends on the strip's full size, so it cannot be painted a band
   // at a time). settings must have passed checkRenderSettings, the window checkWindowSize and
   // oversample checkOversample; key.dots must hold 1 to 32767 colours when there is no pattern.
-  // shaping says what the window gets beyond the settings (see WindowShaping). With a dotSeed
-  // the dots are drawn by seededStrip from it instead of by the library. The height is cut into
-  // at least minBands bands where that leaves them 2 rows or more, for drivers that render bands
-  // at once.
+  // shaping says what the window gets beyond the settings (see WindowShaping). The height is
+  // cut into at least minBands bands where that leaves them 2 rows or more, for drivers that
+  // render bands at once.
   BandRenderer(const RenderSettings& settings, const KeyStrip& key, int depthWidth, int height,
-               bool invert, int oversample, const WindowShaping& shaping = {},
-               std::optional<uint64_t> dotSeed = std::nullopt, int minBands = 1);
+               bool invert, int oversample, const WindowShaping& shaping = {}, int minBands = 1);
 
-  // Paints the key strip, unless it is painted already. A driver that forks calls it first (on
-  // any thread, while it reads the depth, say), so that every process it forks has the strip.
+  // Paints the key strip, unless it is painted already (noise dots need none: each row is drawn
+  // as it is rendered). A driver that forks calls it first (on any thread, while it reads the
+  // depth, say), so that every process it forks has the strip.
   void paintKeyStrip();
 
   // The rows a band holds (even, since doit2 splits odd separations by the parity of the row, and
@@ -64,12 +63,10 @@ class BandRenderer {
   bool invert_;
   int factor_;
   int height_;
-  std::optional<uint64_t> dotSeed_;
   int bandHeight_;
   bool stripPainted_ = false;
-  // The library's dots, when there is no pattern: painted by it, or seeded.
+  // The library's dots, a pixel wide, when there is neither a pattern nor noise dots.
   std::optional<HostWindow> paintedStrip_;
-  Picture seededStrip_;
   const uint32_t* randomStrip_ = nullptr;
   std::vector<uint32_t> levelColours_;
   std::vector<uint32_t> patternRow_;    // a pattern's strip row
@@ -77,8 +74,8 @@ class BandRenderer {
   // One depth row's runs of levels and their hidden-surface spans, reused row after row.
   LevelRunFinder runFinder_;
   std::vector<LevelSpan> spans_;
-  std::optional<ScatteredStrip> scatter_;  // when the strip's dots are scattered
-  std::optional<HostWindow> window_;       // one window serves every band of its height
+  std::optional<NoiseDots> noise_;    // when the strip's dots are noise dots
+  std::optional<HostWindow> window_;  // one window serves every band of its height
 };
 
 }  // namespace veldot::host

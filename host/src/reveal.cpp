@@ -1,9 +1,12 @@
 // veldot reveal: the depth picture a stereogram was rendered from, with the options it was
 // rendered with where they are known and found from its repeats where not; or, for a picture
 // veldot did not make, the depth its separations show.
+#include <algorithm>
+
 #include "any_stereogram_depth.h"
 #include "default_settings.h"
 #include "failure.h"
+#include "guide_dots.h"
 #include "oversampling.h"
 #include "picture_size.h"
 #include "render_limits.h"
@@ -28,11 +31,25 @@ namespace {
                   "gives the repeat of its far plane)");
 }
 
+// stereogram below the white band that guide dots for stripWidth take: the band holds no depth.
+Picture withoutGuideBand(const Picture& stereogram, int stripWidth, const std::string& subject) {
+  const int band = 3 * guideDotDiameter(stripWidth);
+  if (stereogram.height <= band) {
+    failInputOutput(subject + " is " + std::to_string(stereogram.height) +
+                    " pixels high, no higher than the guide dots' " + std::to_string(band) +
+                    "-pixel band: there is no depth map to reveal");
+  }
+  Picture below(stereogram.width, stereogram.height - band);
+  std::copy(stereogram.pixels.begin() + static_cast<std::ptrdiff_t>(band) * stereogram.width,
+            stereogram.pixels.end(), below.pixels.begin());
+  return below;
+}
+
 }  // namespace
 
 bool revealsAsVeldots(const RevealOptions& options) {
-  return options.madeByVeldot || options.stripWidth || options.renderer || options.levels ||
-         options.method || options.depthDivisor || options.oversample;
+  return options.madeByVeldot || options.guideDots || options.stripWidth || options.renderer ||
+         options.levels || options.method || options.depthDivisor || options.oversample;
 }
 
 void checkRevealOptions(const RevealOptions& options) {
@@ -52,7 +69,7 @@ Picture revealDepth(const Image& image, const RevealOptions& options, const std:
   GeometryOptions parsed = geometryOptions(options);
   checkPictureSize(subject, image.width, image.height, options.maxPixels);
   GivenSettings& given = parsed.given;
-  const Picture stereogram = eightBitPicture(image);
+  Picture stereogram = eightBitPicture(image);
   if (!revealsAsVeldots(options)) {
     const SeparationRange range = findSeparationRange(stereogram);
     if (range.shortest == 0) failNoRepeat(subject);
@@ -64,6 +81,7 @@ Picture revealDepth(const Image& image, const RevealOptions& options, const std:
   }
   if (stereogram.width <= *given.stripWidth)
     failNoRoom(subject, stereogram.width, *given.stripWidth);
+  if (options.guideDots) stereogram = withoutGuideBand(stereogram, *given.stripWidth, subject);
   const int depthWidth = stereogram.width - *given.stripWidth;
   const RenderSettings settings = completeSettings(given, depthWidth);
   checkRenderSettings(settings);

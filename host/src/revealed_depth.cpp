@@ -27,11 +27,46 @@ double levelOf(const RenderSettings& wide, int factor, float separation) {
   return std::clamp(level, 0.0, static_cast<double>(wide.levelCount - 1));
 }
 
+// picture twice as wide, every other column the mean of its neighbours, channel by channel.
+Picture doubledColumns(const Picture& picture) {
+  Picture doubled(2 * picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t here = picture.at(x, y);
+      const uint32_t next = picture.at(std::min(x + 1, picture.width - 1), y);
+      uint32_t mean = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        mean |= (((here >> shift & 0xFF) + (next >> shift & 0xFF) + 1) / 2) << shift;
+      doubled.at(2 * x, y) = here & 0xFFFFFFu;
+      doubled.at(2 * x + 1, y) = mean;
+    }
+  }
+  return doubled;
+}
+
+// Per pixel, the separation its pair shows. An oversampled picture moves its dots by fractions
+// of a pixel, and half way between two whole shifts a pixel matches neither well: its rows are
+// searched at twice the width, in half-pixel shifts, with every other column the mean of its
+// neighbours, which is what a half-pixel shift of the dots shows.
+std::vector<float> separationsOf(const Picture& stereogram, const RenderSettings& settings,
+                                 int oversample) {
+  const SeparationSearch search = separationSearchFor(settings);
+  if (oversample == 1) return findSeparations(stereogram, search);
+  SeparationSearch halves = search;
+  halves.shortest = 2 * search.shortest;
+  halves.longest = 2 * search.longest;
+  halves.halfWindow = 2 * search.halfWindow + 1;
+  const std::vector<float> doubled = findSeparations(doubledColumns(stereogram), halves);
+  std::vector<float> separations(stereogram.pixels.size());
+  for (std::size_t i = 0; i < separations.size(); ++i) separations[i] = doubled[2 * i] / 2;
+  return separations;
+}
+
 }  // namespace
 
 Picture revealDepth(const Picture& stereogram, const RenderSettings& settings, int oversample,
                     ViewStyle view) {
-  const std::vector<float> separations = findSeparations(stereogram, separationSearchFor(settings));
+  const std::vector<float> separations = separationsOf(stereogram, settings, oversample);
   const RenderSettings wide = oversampledSettings(settings, oversample);
   const double nearest = std::max(1, wide.levelCount - 1);
   const int strip = settings.stripWidth;

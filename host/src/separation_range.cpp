@@ -1,6 +1,7 @@
 #include "separation_range.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "colour_distance.h"
 
@@ -25,6 +26,11 @@ constexpr int kMostBands = 48;
 constexpr int kLeastCount = 5;
 constexpr double kLeastShare = 0.005;
 constexpr double kLeastConfidentShare = 0.01;
+constexpr int kChainSlack = 1;
+// About as well as the best shift: multiples of a separation repeat as well as it does, while
+// the differences between two chains' separations, near a narrow surface, repeat over part of
+// the window only and cost clearly more than the surface that covers it all.
+constexpr double kAsGood = 0.1;
 
 // The cost of every shift at every pixel of one band of rows, shift-major; negative where the
 // pixel's pair leaves the row.
@@ -76,7 +82,7 @@ int confidentShift(const std::vector<float>& costs, int width, int longest, int 
   auto within = [&](int shift) { return shift >= kShortestShift && shift <= longest; };
   for (int shift = kShortestShift; shift <= longest; ++shift) {
     const float cost = at(shift);
-    if (cost < 0 || cost > kConfident * mean) continue;
+    if (cost < 0 || cost > kConfident * mean || cost > least + kAsGood * mean) continue;
     // The bottom of the dip: a neighbour that matches better is the surface's own shift.
     if (within(shift + 1) && at(shift + 1) >= 0 && at(shift + 1) < cost) continue;
     const float before = within(shift - 2) ? at(shift - 2) : -1;
@@ -119,6 +125,31 @@ std::vector<int> confidentSeparations(const Picture& picture) {
   return found;
 }
 
+// Where chains of pairs of two separations a and b meet, or one is broken by a nearer surface,
+// pixels repeat as exactly at a + b (along the chain: twice a surface's own, or its own and its
+// neighbour's). Such a shift, within a pixel of rounding (an oversampled surface lies between
+// whole shifts), is no surface of its own. (They repeat at a - b too, between the two chains'
+// pixels, which lies an octave below both and is kept out by withinAnOctave.)
+bool madeByChains(int shift, const std::vector<int>& surfaces) {
+  for (int a : surfaces) {
+    for (int b : surfaces) {
+      if (std::abs(a + b - shift) <= kChainSlack) return true;
+    }
+  }
+  return false;
+}
+
+// Whether shift and every one of surfaces lie within a factor of two of each other. A picture's
+// surfaces do: where the nearest surface's separation is half the far plane's or less, the eyes
+// fuse the far plane at two of its pairs as readily as at one and see it doubled, so generators
+// keep well within that; shifts far shorter than the commonest are what chains make.
+bool withinAnOctave(int shift, const std::vector<int>& surfaces) {
+  for (int surface : surfaces) {
+    if (surface != shift && 2 * std::min(shift, surface) <= std::max(shift, surface)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SeparationRange findSeparationRange(const Picture& picture) {
@@ -127,27 +158,34 @@ SeparationRange findSeparationRange(const Picture& picture) {
   for (int count : found) total += count;
   if (total == 0) return {};
   const double least = std::max<double>(kLeastCount, kLeastShare * static_cast<double>(total));
-  const int shifts = static_cast<int>(found.size());
-  auto present = [&](int shift) { return found[static_cast<std::size_t>(shift)] >= least; };
-  SeparationRange range;
-  for (int shift = 0; shift < shifts; ++shift) {
-    if (!present(shift)) continue;
-    // Where a chain of pairs is broken by a nearer surface, a pixel may still repeat exactly
-    // at the sum of two separations along the chain (twice its own, or its own and its
-    // neighbour's), though at fewer pixels than the commoner of the two.
-    const int count = found[static_cast<std::size_t>(shift)];
-    bool sum = false;
-    for (int part = 1; part <= shift / 2 && !sum; ++part) {
-      const int other = shift - part;
-      sum = present(part) && present(other) &&
-            std::max(found[static_cast<std::size_t>(part)],
-                     found[static_cast<std::size_t>(other)]) > count;
-    }
-    if (sum) continue;
-    if (range.shortest == 0) range.shortest = shift;
-    range.longest = shift;
+  std::vector<int> present;
+  for (int shift = 0; shift < static_cast<int>(found.size()); ++shift) {
+    if (found[static_cast<std::size_t>(shift)] >= least) present.push_back(shift);
   }
-  return range;
+  // Commonest first: a surface's own separation is found at more pixels than what its chains
+  // make with another's where they meet, and those are kept out by the surfaces seen before.
+  std::stable_sort(present.begin(), present.end(), [&](int a, int b) {
+    return found[static_cast<std::size_t>(a)] > found[static_cast<std::size_t>(b)];
+  });
+  std::vector<int> surfaces;
+  for (int shift : present) {
+    if (madeByChains(shift, surfaces)) continue;
+    // The sum of two surfaces' separations can be commoner than the rarer of the two, and so be
+    // taken for a surface before it: it is dropped once both are known. (Twice this one's is
+    // not: that leaves the two an octave apart, and this one out.)
+    std::vector<int> kept = {shift};
+    for (int taken : surfaces) {
+      const bool sum = std::any_of(surfaces.begin(), surfaces.end(), [&](int other) {
+        return other != taken && std::abs(other + shift - taken) <= kChainSlack;
+      });
+      if (!sum) kept.push_back(taken);
+    }
+    if (std::all_of(kept.begin(), kept.end(), [&](int s) { return withinAnOctave(s, kept); })) {
+      surfaces = std::move(kept);
+    }
+  }
+  const auto [shortest, longest] = std::minmax_element(surfaces.begin(), surfaces.end());
+  return SeparationRange{*shortest, *longest};
 }
 
 }  // namespace veldot::host

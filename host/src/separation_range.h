@@ -20,9 +20,11 @@ struct SeparationRange {
 // the best shift (multiples of a separation, and sums along chains of pairs, repeat as well),
 // and in a dip, the shifts two pixels either side matching no better than chance. Of those
 // shifts, the range that holds all but the rarest: a shift counts when it is found at least at
-// 0.5% of the confident pixels (and 5 of them), so that chance matches do not widen it,
-// and when it is no sum of two shifts that count, either found more often (chains of pairs
-// repeat there too). Nothing when
+// 0.5% of the confident pixels (and 5 of them), so that chance matches do not widen it; taken
+// commonest first, a shift is left out where chains of pairs make it (the sum of two shifts
+// taken, which a shift taken later can also show a shift taken before to be) or where it lies
+// an octave or more from one.
+// Nothing when
 // under 1% of the sampled pixels repeat with confidence (a picture without dots, or one that is not
 // a stereogram). The rows sampled are spread over the picture, as many as keep the work within a
 // few hundred million comparisons.

@@ -35,7 +35,18 @@ Picture renderStereogram(const Image& depth, const RenderSettings& settings, con
   return std::move(out.picture());
 }
 
-void renderStereogram(const StereogramPlan& plan, DepthRows& depth, PictureRows& out) {
+GridStreams::GridStreams(const StereogramPlan& plan, DepthRows& depth, PictureRows& out)
+    : depth_(&depth), out_(&out) {
+  if (depth.width() != plan.depthWidth || depth.height() != plan.depthHeight) {
+    depth_ = &resampled_.emplace(depth, plan.depthWidth, plan.depthHeight);
+  }
+  if (plan.dotSize > 1) out_ = &enlarged_.emplace(out, plan.dotSize);
+}
+
+void renderStereogram(const StereogramPlan& plan, DepthRows& sourceDepth, PictureRows& finished) {
+  GridStreams streams(plan, sourceDepth, finished);
+  DepthRows& depth = streams.depth();
+  PictureRows& out = streams.out();
   StereogramBands bands(plan);
   bands.begin(out);
   std::vector<Rgba16> depthRows(static_cast<std::size_t>(bands.bandRows()) * bands.depthWidth());

@@ -6,12 +6,14 @@
 
 namespace veldot::host {
 
-WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hideSurfaces) {
+WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hideSurfaces,
+                         uint64_t dotSeed) {
   WindowShaping shaping;
   shaping.hideSurfaces = hideSurfaces && settings.renderer == Renderer::kDoit2;
   shaping.leftMargin = leftMarginWidth(settings) > 0;
-  shaping.dotPhase = oversample > 1;
-  shaping.scatteredDots = true;
+  shaping.dotPhase = oversample > 1;  // read only for patterns: random dots are noise dots
+  shaping.noiseDots = true;
+  shaping.dotSeed = dotSeed;
   return shaping;
 }
 

@@ -20,23 +20,22 @@ struct WindowShaping {
   // first column, rather than a far-plane margin, leaves no depth edge there for a pair to
   // straddle: a surface touching the left edge (a ramp) comes out as faithful there as anywhere.
   bool leftMargin = false;
-  // Patterned oversampled pictures (and random-dot ones without scatteredDots): each row's key
-  // strip is turned by a random number of the K columns a dot covers, so that the far plane's
-  // dots straddle column groups as often as every other surface's do.
+  // Patterned oversampled pictures: each row's key strip is turned by a random number of the K
+  // columns a dot covers, so that the far plane's dots straddle column groups as often as every
+  // other surface's do.
   bool dotPhase = false;
-  // Random-dot pictures, at every factor: each row's strip dots scattered as a curved surface
-  // scatters them (see paintScatteredStripRow). A sloped surface stretches, squeezes and moves
-  // dots by fractions of a pixel, and the plain or turned strip's far plane does neither, which
-  // told one eye the surfaces apart; scattered, the far plane varies as they do.
-  bool scatteredDots = false;
-  // Another draw of the scatter's random choices, for measuring how much the pictures' figures
-  // owe to one draw (0: the command's own).
-  uint32_t scatterSeed = 0;
+  // Random-dot pictures: the strip is band-limited noise (see noise_dots.h), the same texture
+  // under every shift the depth makes, whole or fractional. Without it the strip's dots are the
+  // library's, a pixel wide and aligned, and columns are averaged.
+  bool noiseDots = false;
+  // The draw of those dots (0: the command's own when no seed is asked for).
+  uint64_t dotSeed = 0;
 };
 
 // What the command's pictures get for settings at oversample, with hidden-surface removal
-// asked for or not.
-WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hideSurfaces);
+// asked for or not, and the draw of their dots.
+WindowShaping shapingFor(const RenderSettings& settings, int oversample, bool hideSurfaces,
+                         uint64_t dotSeed = 0);
 
 // The margin's width, in picture columns, that the command's pictures get for settings: half the
 // strip, rounded up, for doit2 and rdsgen method 3; 0 for the others, whose pairs are held

@@ -14,6 +14,25 @@
 
 namespace veldot::image {
 
+// ---- Memory ----------------------------------------------------------------------------------
+
+// The memory budget: the most the readers, decoders, animations and writers of this process hold
+// for one picture, animation or file. Each works out from headers what it will hold and refuses
+// (checkMemoryBudget) before it allocates; a file read whole is refused once it outgrows the
+// budget. defaultMemoryBudget() until setMemoryBudget() is called: at most 2 GiB, and at most
+// half the machine's memory and half an address-space limit.
+uint64_t defaultMemoryBudget();
+void setMemoryBudget(uint64_t bytes);
+uint64_t memoryBudget();
+
+// Throws an input Error "SUBJECT: WHAT takes N MiB, more than --max-memory M MiB; ..." when bytes
+// is more than memoryBudget().
+void checkMemoryBudget(const std::string& subject, const std::string& what, uint64_t bytes);
+
+// --max-memory's text: a whole number of bytes, or with K, M, G or T (powers of 1024), 16 MiB or
+// more. Throws a usage Error otherwise.
+uint64_t parseMemorySize(const std::string& text);
+
 // ---- Reading ----------------------------------------------------------------------------------
 
 // Which float samples are nearest and which farthest: near becomes nearness 65535, far 0, the
@@ -42,7 +61,9 @@ struct ReadOptions {
 host::Image readPicture(const std::string& path, const ReadOptions& options = {});
 
 // A text note a picture file carries: a PNG's tEXt, zTXt or iTXt chunk (keyword and text, as
-// stored, zTXt inflated).
+// stored, zTXt inflated); a JPEG's comment (keyword "Comment"); the ImageDescription of a TIFF,
+// or of the EXIF a WebP or JPEG holds (keyword "ImageDescription"); a PNM header's comment
+// (keyword "Comment", the text after "# ").
 struct PictureNote {
   std::string keyword;
   std::string text;
@@ -54,6 +75,10 @@ class OpenedPicture : public host::DepthRows {
   // The notes that lie before the first row's data, in file order (so a stream's are known as
   // soon as it is opened); none for formats without.
   virtual std::vector<PictureNote> notes() const { return {}; }
+  // The resolution the file records, in dots per inch (a PNG's pHYs in metres, a JPEG's JFIF
+  // density per inch or centimetre, a TIFF's resolution tags); nothing when it records none or
+  // only an aspect.
+  virtual std::optional<double> resolution() const { return std::nullopt; }
 };
 
 // The picture at path ("-" for standard input) opened for reading a band of rows at a time: its
@@ -75,8 +100,12 @@ struct WriteOptions {
   std::optional<std::string> format;   // png, ppm, pgm, pbm, webp, jpeg (or jpg), as typed
   std::optional<std::string> quality;  // JPEG only: 1 to 100; default 95
   // PNG only: the file carries a note (a tEXt chunk, Software "veldot stereogram") by which
-  // reveal knows its left strip for a key strip of veldot's.
+  // reveal knows its left strip for a key strip of veldot's. How the picture was made is given
+  // to the file itself (PictureFile::describe), once the plan is known.
   bool stereogramNote = false;
+  // The picture's resolution in dots per inch, recorded where the format has room for it (PNG
+  // pHYs, JPEG JFIF density), so that a print comes out at the size it was made for.
+  std::optional<double> resolution;
 };
 
 // Whether notes hold the stereogram note (see WriteOptions::stereogramNote).
@@ -98,8 +127,16 @@ bool isLossy(OutputFormat format);
 class PictureFile : public host::PictureRows {
  public:
   virtual OutputFormat format() const = 0;
+  // The file carries description, one line of how the picture was made (host::stereogramNote),
+  // as its format holds text: a PNG tEXt chunk of keyword "veldot", a JPEG comment, a WebP's
+  // EXIF ImageDescription, a PNM header comment. Called before begin(); a JPEG comment holds up
+  // to 65533 bytes, and a longer description is left out of a JPEG.
+  virtual void describe(const std::string& description) = 0;
   // Finishes the file and puts it in place.
   virtual void commit() = 0;
+  // Records dotsPerInch in the file where its format has room for it (see
+  // WriteOptions::resolution); before begin().
+  virtual void recordResolution(double /*dotsPerInch*/) {}
 };
 
 // The file for a picture at path, in pictureFormatFor(path, options), checked before any work
@@ -129,10 +166,14 @@ class PngFile final : public host::PictureRows {
   PngFile(const PngFile&) = delete;
   PngFile& operator=(const PngFile&) = delete;
 
+  // As PictureFile::describe; before commit().
+  void describe(const std::string& description);
   void begin(int width, int height) override;
   void write(const uint32_t* rows, int count) override;
   // Encodes what was written and puts it in place atomically.
   void commit();
+  // The file carries a pHYs chunk of dotsPerInch, in pixels per metre as PNG keeps it.
+  void recordResolution(double dotsPerInch);
 
  private:
   struct Parts;
@@ -223,13 +264,21 @@ struct EncodedFrame {
 class AnimationFile {
  public:
   virtual ~AnimationFile() = default;
+  // The animation carries description, how its first frame was made (host::stereogramNote), as
+  // a GIF comment extension or a WebP's EXIF ImageDescription. Before begin().
+  virtual void describe(const std::string& description) = 0;
   // The frames' size; once, before the first frame.
   virtual void begin(int width, int height) = 0;
-  virtual EncodedFrame encode(const host::Picture& frame) const = 0;
+  // description is how this frame was made, kept where each frame is a file of its own (a PNG
+  // frame's "veldot" text chunk).
+  virtual EncodedFrame encode(const host::Picture& frame, const std::string& description) const = 0;
   // Appends a frame encode() made, of the size begin() gave.
   virtual void add(const EncodedFrame& frame) = 0;
   // Puts the whole animation in place. Without it, nothing is left behind.
   virtual void commit() = 0;
+  // What encode() holds beside the frame, a pixel of the frame, for the memory budget; formats
+  // that do not say are taken to hold as much as the hungriest here (lossless WebP).
+  virtual uint64_t encodingBytesPerPixel() const { return 32; }
   // True when some frame added was not exact.
   bool approximated() const { return approximated_; }
 

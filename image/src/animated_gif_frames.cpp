@@ -1,4 +1,5 @@
 #include "animated_gif_frames.h"
+#include "veldot_image.h"
 
 #include <algorithm>
 #include <memory>
@@ -101,6 +102,12 @@ void checkFrames(const std::vector<uint8_t>& bytes, const std::string& name, lon
     failInputOutput(name + ": the frames' pictures hold " + std::to_string(rasters) +
                     " pixels in all, more than " + std::to_string(maxPixels));
   }
+  // Every frame is kept as shown, the screen's canvas twice more (the one drawn on and the one a
+  // frame disposed to its predecessor brings back), and giflib's raster of a byte a pixel.
+  checkMemoryBudget(name, "decoding every frame",
+                    bytes.size() +
+                        sizeof(Rgba16) * static_cast<uint64_t>(screens + 2 * screens / count) +
+                        static_cast<uint64_t>(rasters));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "animated_webp_frames.h"
+#include "veldot_image.h"
 
 #include <algorithm>
 
@@ -31,6 +32,10 @@ void checkCanvas(const std::vector<uint8_t>& bytes, const std::string& name, lon
                     "x" + std::to_string(height) + " are more than " + std::to_string(maxPixels) +
                     " pixels");
   }
+  // Every frame kept, and libwebp's two canvases of four bytes a pixel.
+  const auto canvas = static_cast<uint64_t>(width * height);
+  checkMemoryBudget(name, "decoding every frame",
+                    bytes.size() + canvas * (sizeof(Rgba16) * std::max<long long>(count, 1) + 8));
 }
 
 }  // namespace

@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "exif_description.h"
 #include "gif_animation.h"
 #include "input_failure.h"
 #include "output_file.h"
 #include "png_note.h"
 #include "png_writer.h"
+#include "removal_on_signal.h"
 #include "veldot_image.h"
 #include "webp_animation.h"
 
@@ -44,10 +48,11 @@ class GifFile final : public AnimationFile {
  public:
   GifFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
+  void describe(const std::string& description) override { description_ = description; }
   void begin(int width, int height) override {
-    gif_.emplace(out_, width, height, options_.loopCount);
+    gif_.emplace(out_, width, height, options_.loopCount, description_);
   }
-  EncodedFrame encode(const host::Picture& frame) const override {
+  EncodedFrame encode(const host::Picture& frame, const std::string&) const override {
     GifFrame encoded = encodeGifFrame(frame, gifDelay(options_.fps));
     return EncodedFrame{std::move(encoded.bytes), encoded.exact};
   }
@@ -59,10 +64,13 @@ class GifFile final : public AnimationFile {
     gif_->finish();
     out_.commit();
   }
+  // The palette's search and the LZW codes: about 8 measured, counted with a margin.
+  uint64_t encodingBytesPerPixel() const override { return 12; }
 
  private:
   OutputFile out_;
   AnimationOptions options_;
+  std::string description_;
   std::optional<GifAnimation> gif_;
 };
 
@@ -70,10 +78,13 @@ class WebpFile final : public AnimationFile {
  public:
   WebpFile(const std::string& path, const AnimationOptions& options)
       : out_(path), options_(options) {}
+  void describe(const std::string& description) override { description_ = description; }
   void begin(int width, int height) override {
-    webp_.emplace(out_, width, height, options_.loopCount);
+    webp_.emplace(
+        out_, width, height, options_.loopCount,
+        description_.empty() ? std::vector<uint8_t>{} : exifWithDescription(description_));
   }
-  EncodedFrame encode(const host::Picture& frame) const override {
+  EncodedFrame encode(const host::Picture& frame, const std::string&) const override {
     return EncodedFrame{encodeWebpFrame(frame), true};
   }
   void add(const EncodedFrame& frame) override {
@@ -83,10 +94,13 @@ class WebpFile final : public AnimationFile {
     webp_->finish();
     out_.commit();
   }
+  // libwebp's lossless encoder, its ARGB copy and its search's buffers: 29 measured.
+  uint64_t encodingBytesPerPixel() const override { return 32; }
 
  private:
   OutputFile out_;
   AnimationOptions options_;
+  std::string description_;
   std::optional<WebpAnimation> webp_;
 };
 
@@ -98,6 +112,10 @@ class FrameDirectory final : public AnimationFile {
   FrameDirectory(std::string path, const AnimationOptions& options)
       : path_(std::move(path)), next_(options.firstIndex) {
     while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+    // What any new directory would get; an existing one that is replaced keeps its own mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0777 & ~mask;
     struct stat info {};
     if (::stat(path_.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode) || !isEmptyDirectory(path_)) {
@@ -106,29 +124,44 @@ class FrameDirectory final : public AnimationFile {
                               "/: it exists and is not an empty directory; "
                               "name a new or empty one");
       }
+      mode = info.st_mode & 07777;
+      // Named through a symbolic link, the directory it leads to is replaced, as a file's would
+      // be: rename() would otherwise meet the link, not a directory, after every frame.
+      if (::lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::unique_ptr<char, void (*)(void*)> target(::realpath(path_.c_str(), nullptr),
+                                                      std::free);
+        if (!target) failInputOutput("cannot write " + path_ + "/: " + std::strerror(errno));
+        path_ = target.get();
+      }
+    } else if (::lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      failInputOutput("cannot write " + path_ + "/: it is a symbolic link to nothing");
     }
-    temporary_ = path_ + ".part-XXXXXX";
-    if (::mkdtemp(temporary_.data()) == nullptr) {
-      const int error = errno;
-      temporary_.clear();
-      failInputOutput("cannot write " + path_ + "/: " + std::strerror(error));
+    temporary_ = temporaryName(path_);
+    {
+      const StoppingSignalsBlocked blocked;  // so that no signal falls between making and arming
+      if (::mkdtemp(temporary_.data()) == nullptr) {
+        const int error = errno;
+        temporary_.clear();
+        failInputOutput("cannot write " + path_ + "/: " + std::strerror(error));
+      }
+      removal_.emplace(temporary_.c_str(), true);
     }
-    // mkdtemp makes it private; the frames' directory gets what any new directory would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temporary_.c_str(), 0777 & ~mask);
+    ::chmod(temporary_.c_str(), mode);
   }
   ~FrameDirectory() override {
     if (temporary_.empty()) return;
     for (const std::string& name : written_) ::unlink((temporary_ + "/" + name).c_str());
     ::rmdir(temporary_.c_str());
   }
+  void describe(const std::string&) override {}  // each frame holds its own
   void begin(int, int) override {}
-  EncodedFrame encode(const host::Picture& frame) const override {
+  // The filtered rows and their deflate stream: about 8 measured, counted with a margin.
+  uint64_t encodingBytesPerPixel() const override { return 12; }
+  EncodedFrame encode(const host::Picture& frame, const std::string& description) const override {
     // On one thread: frames are encoded by workers that keep every core busy already.
     PngWriteOptions options;
     options.threads = 1;
-    return EncodedFrame{withStereogramNote(encodePng(frame, options)), true};
+    return EncodedFrame{withStereogramNote(encodePng(frame, options), description), true};
   }
   void add(const EncodedFrame& frame) override {
     char name[32];
@@ -143,10 +176,23 @@ class FrameDirectory final : public AnimationFile {
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
       failInputOutput("cannot write " + path_ + "/: " + std::strerror(errno));
     }
+    removal_.reset();
     temporary_.clear();
   }
 
  private:
+  // path.part-XXXXXX beside path, its last name cut short where the suffix would make it longer
+  // than a name may be.
+  static std::string temporaryName(const std::string& path) {
+    constexpr std::size_t kSuffix = sizeof ".part-XXXXXX" - 1;
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t most = NAME_MAX - kSuffix;
+    std::string name = path.substr(start);
+    if (name.size() > most) name.resize(most);
+    return path.substr(0, start) + name + ".part-XXXXXX";
+  }
+
   static bool isEmptyDirectory(const std::string& path) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
     if (!dir) return false;
@@ -160,6 +206,7 @@ class FrameDirectory final : public AnimationFile {
 
   std::string path_;
   std::string temporary_;
+  std::optional<RemovalOnSignal> removal_;  // the directory and its frames, on SIGINT and the like
   std::vector<std::string> written_;
   int next_;
 };

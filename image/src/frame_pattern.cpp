@@ -18,7 +18,7 @@ namespace {
 std::string FramePattern::nameOf(int index) const {
   std::string digits = std::to_string(index);
   if (static_cast<int>(digits.size()) < width) {
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), padding);
   }
   return before + digits + after;
 }
@@ -39,7 +39,9 @@ std::optional<FramePattern> parseFramePattern(const std::string& text) {
       continue;
     }
     std::size_t j = i + 1;
-    if (j < text.size() && text[j] == '0') ++j;  // zero padding is what a number's width means
+    // As printf pads: %04d with zeros, %4d with spaces.
+    const bool zeros = j < text.size() && text[j] == '0';
+    if (zeros) ++j;
     int width = 0;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9' && width < 10) {
       width = width * 10 + (text[j] - '0');
@@ -48,6 +50,7 @@ std::optional<FramePattern> parseFramePattern(const std::string& text) {
     if (found || j >= text.size() || text[j] != 'd' || width > 9) failPattern(text);
     found = true;
     pattern.width = width;
+    pattern.padding = zeros ? '0' : ' ';
     part = &pattern.after;
     i = j;
   }

@@ -7,11 +7,12 @@
 namespace veldot::image {
 
 // A name with one number in it: the text before and after, and the digits' width (0: as many as
-// the number needs; N: at least N, padded with zeros).
+// the number needs; N: at least N, padded in front with padding, as printf pads).
 struct FramePattern {
   std::string before;
   std::string after;
   int width = 0;
+  char padding = '0';  // '0' for %04d, ' ' for %4d
 
   std::string nameOf(int index) const;
 };

@@ -10,6 +10,7 @@
 #include "byte_source.h"
 #include "frame_pattern.h"
 #include "gif_reader.h"
+#include "image_reader.h"
 #include "input_failure.h"
 #include "veldot_image.h"
 #include "webp_reader.h"
@@ -39,6 +40,24 @@ class FileFrames final : public FrameSequence {
 
  private:
   std::vector<std::string> paths_;
+};
+
+// One still, read once (a FIFO or standard input cannot be read again) and decoded when asked.
+class HeldFrame final : public FrameSequence {
+ public:
+  HeldFrame(std::string name, std::vector<uint8_t> bytes)
+      : name_(std::move(name)), bytes_(std::move(bytes)) {}
+  int size() const override { return 1; }
+  std::string name(int) const override { return name_; }
+  host::Image read(int) override {
+    const std::unique_ptr<PictureDecoder> decoder =
+        openDecoder(ByteSource::overMemory(bytes_.data(), bytes_.size(), name_), ReadOptions{});
+    return decodeRemainingRows(*decoder);
+  }
+
+ private:
+  std::string name_;
+  std::vector<uint8_t> bytes_;
 };
 
 // Frames decoded from one animated picture, all at once.
@@ -98,14 +117,15 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::vector<std::string>&
       return std::make_unique<FileFrames>(patternFrames(input, *pattern));
     }
   }
-  const std::vector<uint8_t> bytes = readRest(*ByteSource::openFile(input));
+  const std::unique_ptr<ByteSource> source = ByteSource::openFile(input);
+  std::vector<uint8_t> bytes = readRest(*source);
   if (looksLikeGif(bytes)) {
     return std::make_unique<DecodedFrames>(input, animatedGifFrames(bytes, input, maxPixels));
   }
   if (looksLikeWebp(bytes)) {
     return std::make_unique<DecodedFrames>(input, animatedWebpFrames(bytes, input, maxPixels));
   }
-  return std::make_unique<FileFrames>(inputs);
+  return std::make_unique<HeldFrame>(source->name(), std::move(bytes));
 }
 
 }  // namespace veldot::image

@@ -119,7 +119,8 @@ GifFrame encodeGifFrame(const Picture& frame, int delay) {
                   palette.exact};
 }
 
-GifAnimation::GifAnimation(OutputFile& out, int width, int height, int loopCount)
+GifAnimation::GifAnimation(OutputFile& out, int width, int height, int loopCount,
+                           const std::string& comment)
     : sink_{&out, nullptr, nullptr} {
   int error = 0;
   gif_ = EGifOpen(&sink_, writeToSink, &error);
@@ -132,6 +133,9 @@ GifAnimation::GifAnimation(OutputFile& out, int width, int height, int loopCount
   if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
       EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK ||
       EGifPutExtensionBlock(gif_, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK) {
+    failGif(sink_, gif_->Error);
+  }
+  if (!comment.empty() && EGifPutComment(gif_, comment.c_str()) != GIF_OK) {
     failGif(sink_, gif_->Error);
   }
 }

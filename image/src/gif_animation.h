@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "output_file.h"
@@ -24,8 +25,10 @@ GifFrame encodeGifFrame(const Picture& frame, int delay);
 
 class GifAnimation {
  public:
-  // Writes the header to out: a width x height screen, looping loopCount times (0: forever).
-  GifAnimation(OutputFile& out, int width, int height, int loopCount);
+  // Writes the header to out: a width x height screen, looping loopCount times (0: forever), and
+  // comment, when not empty, in a comment extension.
+  GifAnimation(OutputFile& out, int width, int height, int loopCount,
+               const std::string& comment = {});
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;

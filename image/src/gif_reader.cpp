@@ -11,6 +11,9 @@ namespace veldot::image {
 
 namespace {
 
+constexpr std::size_t kMaxCommentBytes = 1 << 16;
+constexpr std::size_t kMaxComments = 16;
+
 class GifDecoder {
  public:
   GifDecoder(const std::vector<uint8_t>& bytes, const std::string& name)
@@ -22,6 +25,29 @@ class GifDecoder {
   GifDecoder(const GifDecoder&) = delete;
   GifDecoder& operator=(const GifDecoder&) = delete;
   ~GifDecoder() { DGifCloseFile(gif_, nullptr); }
+
+  // The comment extensions before the first frame, each its sub-blocks joined, within bounds so
+  // that a file of endless comments costs no memory.
+  std::vector<PictureNote> commentsBeforeFirstFrame() {
+    std::vector<PictureNote> notes;
+    for (;;) {
+      GifRecordType record = UNDEFINED_RECORD_TYPE;
+      check(DGifGetRecordType(gif_, &record));
+      if (record != EXTENSION_RECORD_TYPE) return notes;
+      int code = 0;
+      GifByteType* block = nullptr;
+      check(DGifGetExtension(gif_, &code, &block));
+      std::string text;
+      for (; block != nullptr; check(DGifGetExtensionNext(gif_, &block))) {
+        if (code == COMMENT_EXT_FUNC_CODE && text.size() < kMaxCommentBytes) {
+          text.append(reinterpret_cast<const char*>(block + 1), block[0]);
+        }
+      }
+      if (code == COMMENT_EXT_FUNC_CODE && notes.size() < kMaxComments) {
+        notes.push_back(PictureNote{"Comment", std::move(text)});
+      }
+    }
+  }
 
   Image firstFrame() {
     checkPictureSize(name_, gif_->SWidth, gif_->SHeight);
@@ -120,10 +146,22 @@ PictureSize gifHeader(const std::vector<uint8_t>& bytes, const std::string& name
   const int width = bytes[6] | bytes[7] << 8;
   const int height = bytes[8] | bytes[9] << 8;
   checkPictureSize(name, width, height);
-  return PictureSize{width, height};
+  // The first frame is shown on the whole screen, a pixel for each of the screen's: the screen's
+  // size, not the frame's, is what decoding holds.
+  return PictureSize{width, height, uint64_t{sizeof(Rgba16)} * width * height + width};
 }
 
-constexpr WholeFileFormat kGifFile{gifHeader, decodeGif};
+// A file whose comments cannot be read has its fault reported when its picture is decoded.
+std::vector<PictureNote> gifNotes(const std::vector<uint8_t>& bytes) {
+  try {
+    GifDecoder decoder(bytes, "");
+    return decoder.commentsBeforeFirstFrame();
+  } catch (const host::Error&) {
+    return {};
+  }
+}
+
+constexpr WholeFileFormat kGifFile{gifHeader, decodeGif, gifNotes};
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 // libjpeg's C frames: the destination keeps the exception and ends the encode with a libjpeg
 // error, and the function that armed setjmp throws it again. Functions that arm setjmp create
 // no C++ object after arming it.
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <jerror.h>
@@ -69,7 +72,9 @@ void finishDestination(j_compress_ptr jpeg) {
   if (!destination->flush(used)) ERREXIT(jpeg, JERR_FILE_WRITE);
 }
 
-bool start(jpeg_compress_struct* jpeg, ErrorManager* errors, int width, int height, int quality) {
+// dotsPerInch 0 leaves JFIF's density an aspect of 1:1, without a unit.
+bool start(jpeg_compress_struct* jpeg, ErrorManager* errors, int width, int height, int quality,
+           uint16_t dotsPerInch) {
   if (setjmp(errors->jump)) return false;
   jpeg->image_width = static_cast<JDIMENSION>(width);
   jpeg->image_height = static_cast<JDIMENSION>(height);
@@ -77,12 +82,27 @@ bool start(jpeg_compress_struct* jpeg, ErrorManager* errors, int width, int heig
   jpeg->in_color_space = JCS_RGB;
   jpeg_set_defaults(jpeg);
   jpeg_set_quality(jpeg, quality, TRUE);
+  if (dotsPerInch > 0) {
+    jpeg->density_unit = 1;  // dots per inch
+    jpeg->X_density = dotsPerInch;
+    jpeg->Y_density = dotsPerInch;
+  }
   // Every pixel keeps its own colour: chroma averaged over 2 x 2 pixels blurs dots.
   for (int c = 0; c < jpeg->num_components; ++c) {
     jpeg->comp_info[c].h_samp_factor = 1;
     jpeg->comp_info[c].v_samp_factor = 1;
   }
   jpeg_start_compress(jpeg, TRUE);
+  return true;
+}
+
+// A JPEG comment: a marker segment's length field counts itself, two bytes, within 65535.
+constexpr std::size_t kMaxCommentBytes = 65533;
+
+bool writeComment(jpeg_compress_struct* jpeg, ErrorManager* errors, const std::string* text) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_write_marker(jpeg, JPEG_COM, reinterpret_cast<const JOCTET*>(text->data()),
+                    static_cast<unsigned int>(text->size()));
   return true;
 }
 
@@ -118,11 +138,19 @@ class JpegFile final : public PictureFile {
   ~JpegFile() override { jpeg_destroy_compress(&jpeg_); }
 
   OutputFormat format() const override { return OutputFormat::kJpeg; }
+  void describe(const std::string& description) override {
+    comment_ = description.size() <= kMaxCommentBytes ? description : "";
+  }
 
   void begin(int width, int height) override {
     width_ = width;
     scanline_.resize(static_cast<std::size_t>(width) * 3);
-    if (!start(&jpeg_, &errors_, width, height, quality_)) fail();
+    if (!start(&jpeg_, &errors_, width, height, quality_, dotsPerInch_)) fail();
+    if (!comment_.empty() && !writeComment(&jpeg_, &errors_, &comment_)) fail();
+  }
+
+  void recordResolution(double dotsPerInch) override {
+    dotsPerInch_ = static_cast<uint16_t>(std::clamp(std::lround(dotsPerInch), 1L, 65535L));
   }
 
   void write(const uint32_t* rows, int count) override {
@@ -150,6 +178,8 @@ class JpegFile final : public PictureFile {
 
   OutputFile file_;
   int quality_;
+  std::string comment_;
+  uint16_t dotsPerInch_ = 0;  // JFIF's density: whole dots per inch, 0 for none
   int width_ = 0;
   ErrorManager errors_{};
   Destination destination_{};

@@ -79,7 +79,15 @@ PictureSize pfmHeader(const std::vector<uint8_t>& bytes, const std::string& name
   PfmHeader header(bytes, name);
   header.parse();
   checkPictureSize(name, header.width, header.height);
-  return PictureSize{static_cast<int>(header.width), static_cast<int>(header.height)};
+  const uint64_t pixels =
+      static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+  const int channels = bytes[1] == 'F' ? 3 : 1;
+  // The raster's size is known, so a short file is refused before anything is allocated.
+  if (bytes.size() - std::min(header.rasterStart, bytes.size()) < pixels * channels * 4) {
+    failInputOutput(name + ": truncated PFM: the file ends before the picture does");
+  }
+  return PictureSize{static_cast<int>(header.width), static_cast<int>(header.height),
+                     pixels * (channels * sizeof(float) + sizeof(Rgba16))};
 }
 
 constexpr WholeFileFormat kPfmFile{pfmHeader, decodePfm};

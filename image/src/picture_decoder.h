@@ -59,7 +59,8 @@ std::span<const PictureFormat> pictureFormats();
 // open throws.
 std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source);
 
-// Every row left in decoder, as a picture held whole.
+// Every row left in decoder, as a picture held whole; refused first (checkMemoryBudget) when the
+// picture is more than the memory budget holds.
 host::Image decodeRemainingRows(PictureDecoder& decoder);
 
 // "NAME: truncated KIND: the file ends before the picture does".

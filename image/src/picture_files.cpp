@@ -6,6 +6,7 @@
 #include "picture_decoder.h"
 #include "picture_writers.h"
 #include "png_note.h"
+#include "png_resolution.h"
 #include "png_stream.h"
 #include "png_writer.h"
 #include "veldot_image.h"
@@ -29,9 +30,11 @@ class PngPictureFile final : public PictureFile {
  public:
   PngPictureFile(const std::string& path, bool stereogramNote) : png_(path, stereogramNote) {}
   OutputFormat format() const override { return OutputFormat::kPng; }
+  void describe(const std::string& description) override { png_.describe(description); }
   void begin(int width, int height) override { png_.begin(width, height); }
   void write(const uint32_t* rows, int count) override { png_.write(rows, count); }
   void commit() override { png_.commit(); }
+  void recordResolution(double dotsPerInch) override { png_.recordResolution(dotsPerInch); }
 
  private:
   PngFile png_;
@@ -51,8 +54,10 @@ std::unique_ptr<PictureFile> createPngFile(const std::string& path, bool stereog
   return std::make_unique<PngPictureFile>(path, stereogramNote);
 }
 
-std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
-                                               const WriteOptions& options) {
+namespace {
+
+std::unique_ptr<PictureFile> createFileOfFormat(const std::string& path,
+                                                const WriteOptions& options) {
   // What the path names comes first: a directory or a socket is refused as such, whatever its
   // name would say of a format.
   checkOutput(path);
@@ -73,6 +78,15 @@ std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
   return createJpegFile(path, options.quality ? std::stoi(*options.quality) : kDefaultJpegQuality);
 }
 
+}  // namespace
+
+std::unique_ptr<PictureFile> createPictureFile(const std::string& path,
+                                               const WriteOptions& options) {
+  std::unique_ptr<PictureFile> file = createFileOfFormat(path, options);
+  if (options.resolution) file->recordResolution(*options.resolution);
+  return file;
+}
+
 void writePicture(PictureFile& file, const host::Picture& picture) {
   file.begin(picture.width, picture.height);
   file.write(picture.pixels.data(), picture.height);
@@ -84,12 +98,18 @@ struct PngFile::Parts {
   OutputFile file;
   PngStream stream;
   bool stereogramNote;
+  std::string description;
+  std::optional<double> resolution;
 };
 
 PngFile::PngFile(std::string path, bool stereogramNote)
     : parts_(std::make_unique<Parts>(std::move(path), stereogramNote)) {}
 
 PngFile::~PngFile() = default;
+
+void PngFile::describe(const std::string& description) {
+  parts_->description = description;
+}
 
 void PngFile::begin(int width, int height) {
   parts_->stream.begin(width, height);
@@ -99,10 +119,17 @@ void PngFile::write(const uint32_t* rows, int count) {
   parts_->stream.write(rows, count);
 }
 
+void PngFile::recordResolution(double dotsPerInch) {
+  parts_->resolution = dotsPerInch;
+}
+
 void PngFile::commit() {
-  OutputFileSink sink(parts_->file);
-  NotedPngSink noted(sink);
-  parts_->stream.finish(parts_->stereogramNote ? static_cast<PngByteSink&>(noted) : sink);
+  OutputFileSink file(parts_->file);
+  ResolutionPngSink withResolution(file, parts_->resolution.value_or(0));
+  PngByteSink& sink = parts_->resolution ? static_cast<PngByteSink&>(withResolution) : file;
+  NotedPngSink noted(sink, parts_->description);
+  const bool noting = parts_->stereogramNote || !parts_->description.empty();
+  parts_->stream.finish(noting ? static_cast<PngByteSink&>(noted) : sink);
   parts_->file.commit();
 }
 

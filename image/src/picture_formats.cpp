@@ -51,6 +51,9 @@ std::unique_ptr<PictureDecoder> openDecoder(std::unique_ptr<ByteSource> source) 
 }
 
 host::Image decodeRemainingRows(PictureDecoder& decoder) {
+  checkMemoryBudget(decoder.name(), "holding the picture whole",
+                    sizeof(host::Rgba16) * static_cast<uint64_t>(decoder.width()) *
+                        static_cast<uint64_t>(decoder.height()));
   host::Image image(decoder.width(), decoder.height());
   if (!image.pixels.empty()) decoder.read(image.pixels.data(), image.height);
   return image;

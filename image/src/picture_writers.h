@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "veldot_image.h"
 
@@ -16,6 +17,10 @@ std::unique_ptr<PictureFile> createPnmFile(const std::string& path, OutputFormat
 
 // Lossless WebP, encoded at commit (its sides are at most 16383).
 std::unique_ptr<PictureFile> createWebpFile(const std::string& path);
+
+// webp, a WebP file, with exif added as its EXIF chunk. Throws an input Error should the muxer
+// refuse it.
+std::vector<uint8_t> withExif(const std::vector<uint8_t>& webp, const std::vector<uint8_t>& exif);
 
 // Baseline JPEG without chroma subsampling, streamed row by row, quality 1..100.
 std::unique_ptr<PictureFile> createJpegFile(const std::string& path, int quality);

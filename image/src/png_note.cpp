@@ -13,40 +13,51 @@ namespace veldot::image {
 namespace {
 
 constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;  // signature, then the IHDR chunk
-// tEXt: a Latin-1 keyword, a zero byte, the text.
 constexpr std::string_view kKeyword("Software");
 constexpr std::string_view kText("veldot stereogram");
 constexpr std::string_view kNote("Software\0veldot stereogram", 26);
 
-std::vector<uint8_t> noteChunk() {
-  std::vector<uint8_t> chunk;
-  appendBigEndian(chunk, static_cast<uint32_t>(kNote.size()));
-  for (char c : std::string_view("tEXt")) chunk.push_back(static_cast<uint8_t>(c));
-  for (char c : kNote) chunk.push_back(static_cast<uint8_t>(c));
+// A tEXt chunk: a Latin-1 keyword, a zero byte, the text.
+void appendTextChunk(std::vector<uint8_t>& chunks, std::string_view keyword,
+                     std::string_view text) {
+  const std::size_t start = chunks.size();
+  appendBigEndian(chunks, static_cast<uint32_t>(keyword.size() + 1 + text.size()));
+  for (char c : std::string_view("tEXt")) chunks.push_back(static_cast<uint8_t>(c));
+  for (char c : keyword) chunks.push_back(static_cast<uint8_t>(c));
+  chunks.push_back(0);
+  for (char c : text) chunks.push_back(static_cast<uint8_t>(c));
   // The CRC covers the chunk's type and data.
-  const uLong crc =
-      crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
-  appendBigEndian(chunk, static_cast<uint32_t>(crc));
-  return chunk;
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunks.data() + start + 4,
+                          static_cast<uInt>(chunks.size() - start - 4));
+  appendBigEndian(chunks, static_cast<uint32_t>(crc));
+}
+
+std::vector<uint8_t> noteChunks(std::string_view description) {
+  std::vector<uint8_t> chunks;
+  appendTextChunk(chunks, kKeyword, kText);
+  if (!description.empty()) appendTextChunk(chunks, kDescriptionKeyword, description);
+  return chunks;
 }
 
 }  // namespace
+
+NotedPngSink::NotedPngSink(PngByteSink& sink, std::string_view description)
+    : sink_(sink), chunks_(noteChunks(description)) {}
 
 void NotedPngSink::write(const uint8_t* bytes, std::size_t count) {
   if (passed_ < kHeaderEnd && passed_ + count >= kHeaderEnd) {
     const std::size_t header = kHeaderEnd - passed_;
     sink_.write(bytes, header);
-    const std::vector<uint8_t> chunk = noteChunk();
-    sink_.write(chunk.data(), chunk.size());
+    sink_.write(chunks_.data(), chunks_.size());
     bytes += header, count -= header, passed_ += header;
   }
   if (count > 0) sink_.write(bytes, count);
   passed_ += count;
 }
 
-std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png) {
-  const std::vector<uint8_t> chunk = noteChunk();
-  png.insert(png.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd), chunk.begin(), chunk.end());
+std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png, std::string_view description) {
+  const std::vector<uint8_t> chunks = noteChunks(description);
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd), chunks.begin(), chunks.end());
   return png;
 }
 

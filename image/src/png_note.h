@@ -1,10 +1,13 @@
-// The note a stereogram's PNG file carries to say veldot rendered it: a tEXt chunk right after
-// the header, keyword "Software", text "veldot stereogram". reveal reads it to know the
-// picture's left strip for a key strip of veldot's (see RevealOptions::madeByVeldot).
+// The notes a stereogram's PNG file carries: a tEXt chunk right after the header, keyword
+// "Software", text "veldot stereogram", by which reveal knows the picture's left strip for a key
+// strip of veldot's (see RevealOptions::madeByVeldot); and beside it, where the pipeline gave
+// one, a tEXt chunk of keyword "veldot" holding how the picture was made
+// (host::stereogramNote), from which reveal takes every option.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,19 +15,25 @@
 
 namespace veldot::image {
 
-// Passes a PNG file's bytes on to sink, with the note added after its header chunk.
+// The keyword of the chunk that holds how the picture was made.
+inline constexpr std::string_view kDescriptionKeyword = "veldot";
+
+// Passes a PNG file's bytes on to sink, with the Software note and, when description is not
+// empty, the description chunk added after its header chunk.
 class NotedPngSink final : public PngByteSink {
  public:
-  explicit NotedPngSink(PngByteSink& sink) : sink_(sink) {}
+  NotedPngSink(PngByteSink& sink, std::string_view description);
   void write(const uint8_t* bytes, std::size_t count) override;
 
  private:
   PngByteSink& sink_;
-  std::size_t passed_ = 0;  // bytes passed on, the note's not counted
+  std::vector<uint8_t> chunks_;  // what goes after the header
+  std::size_t passed_ = 0;       // bytes passed on, the notes' not counted
 };
 
-// png, a complete PNG file from encodePng, with the note added after its header chunk.
-std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png);
+// png, a complete PNG file from encodePng, with the notes added after its header chunk.
+std::vector<uint8_t> withStereogramNote(std::vector<uint8_t> png,
+                                        std::string_view description = {});
 
 // Whether a text note of keyword and text is the stereogram note.
 bool isStereogramNote(std::string_view keyword, std::string_view text);

@@ -211,6 +211,17 @@ std::vector<PictureNote> notesOf(png_structp png, png_infop info) {
   return notes;
 }
 
+// The pHYs chunk's resolution in dots per inch, when its unit is the metre.
+std::optional<double> resolutionOf(png_structp png, png_infop info) {
+  png_uint_32 x = 0;
+  png_uint_32 y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &x, &y, &unit) == 0 || unit != PNG_RESOLUTION_METER || x == 0) {
+    return std::nullopt;
+  }
+  return x * 0.0254;
+}
+
 class ReadStruct {
  public:
   explicit ReadStruct(Source* source) {
@@ -245,18 +256,24 @@ class PngDecoder final : public PictureDecoder {
         header_.channels != 0 ? std::size_t{header_.width} * header_.channels * header_.sampleBytes
                               : std::size_t{header_.width} * sizeof(Rgba16);
     if (header_.rowBytes != decodedBytes) failInputOutput(name() + ": unsupported PNG layout");
+    if (header_.interlaced) {
+      checkMemoryBudget(name(), "decoding the interlaced picture",
+                        uint64_t{header_.width} * header_.height * sizeof(Rgba16));
+    }
     if (header_.channels != 0) stored_.resize(header_.rowBytes);
     inflateWhole_ = inflation == PngInflation::kWholeWhereSmall && header_.channels != 0 &&
                     fileSize && *fileSize <= kMaxWholeFileBytes &&
                     rawBytesOf(header_) <= kMaxWholeRowBytes;
     if (!inflateWhole_) consumed_ = {};
     notes_ = notesOf(reader_->png(), reader_->info());
+    resolution_ = resolutionOf(reader_->png(), reader_->info());
   }
 
   int width() const override { return static_cast<int>(header_.width); }
   int height() const override { return static_cast<int>(header_.height); }
   const std::string& name() const override { return bytes_->name(); }
   std::vector<PictureNote> notes() const override { return notes_; }
+  std::optional<double> resolution() const override { return resolution_; }
 
   // Rows as stored (samples of 8 or 16 bits, big-endian), when they are widened here.
   std::size_t compactRowBytes() const override {
@@ -409,6 +426,7 @@ class PngDecoder final : public PictureDecoder {
   const uint8_t* previous_ = nullptr;  // the last row unfiltered
   std::optional<Image> whole_;         // an interlaced picture, decoded at the first read
   std::vector<PictureNote> notes_;     // the text chunks before the image data
+  std::optional<double> resolution_;   // pHYs, in dots per inch
   int next_ = 0;
 };
 

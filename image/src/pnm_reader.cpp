@@ -9,6 +9,8 @@ namespace veldot::image {
 namespace {
 
 constexpr const char* kKind = "PNM";
+constexpr std::size_t kMaxCommentBytes = 1 << 16;
+constexpr std::size_t kMaxComments = 16;
 
 bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -54,7 +56,10 @@ class PnmDecoder final : public PictureDecoder {
       }
     }
     if (!plain()) stored_.resize(storedRowBytes());
+    headerRead_ = true;
   }
+
+  std::vector<PictureNote> notes() const override { return notes_; }
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -75,6 +80,8 @@ class PnmDecoder final : public PictureDecoder {
   }
 
  private:
+  std::vector<PictureNote> notes_;  // the header's comments, in order
+  bool headerRead_ = false;         // comments among a plain file's samples are no notes
   bool plain() const { return kind_ <= '3'; }
   int channels() const { return kind_ == '3' || kind_ == '6' ? 3 : 1; }
   std::size_t sampleBytes() const { return maxval_ > 255 ? 2 : 1; }
@@ -102,10 +109,18 @@ class PnmDecoder final : public PictureDecoder {
 
   [[noreturn]] void fail(const std::string& what) const { failCorrupt(name(), kKind, what); }
 
+  // Keeps the comment as a note (the text after "#" and one space), within bounds so that a
+  // header of endless comments costs no memory.
   void skipComment() {
+    source_->get();  // the '#'
+    std::string text;
     for (int c = source_->peekByte(); c != -1 && c != '\n' && c != '\r'; c = source_->peekByte()) {
+      if (text.size() < kMaxCommentBytes) text.push_back(static_cast<char>(c));
       source_->get();
     }
+    if (text.starts_with(' ')) text.erase(0, 1);
+    if (!headerRead_ && notes_.size() < kMaxComments)
+      notes_.push_back(PictureNote{"Comment", std::move(text)});
   }
 
   // Skips whitespace and # comments, which run to the end of the line.

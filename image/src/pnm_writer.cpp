@@ -18,14 +18,19 @@ class PnmFile final : public PictureFile {
   PnmFile(const std::string& path, OutputFormat format) : file_(path), format_(format) {}
 
   OutputFormat format() const override { return format_; }
+  // A comment line holds any text but a line break, which this one-line note never has.
+  void describe(const std::string& description) override {
+    comment_ = description.find_first_of("\r\n") == std::string::npos ? description : "";
+  }
 
   void begin(int width, int height) override {
     width_ = width;
     const char* magic = format_ == OutputFormat::kPpm   ? "P6"
                         : format_ == OutputFormat::kPgm ? "P5"
                                                         : "P4";
-    std::string header =
-        std::string(magic) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    std::string header = std::string(magic) + "\n" +
+                         (comment_.empty() ? "" : "# " + comment_ + "\n") + std::to_string(width) +
+                         " " + std::to_string(height) + "\n";
     if (format_ != OutputFormat::kPbm) header += "255\n";
     file_.write(reinterpret_cast<const uint8_t*>(header.data()), header.size());
   }
@@ -58,6 +63,7 @@ class PnmFile final : public PictureFile {
  private:
   OutputFile file_;
   OutputFormat format_;
+  std::string comment_;
   int width_ = 0;
   std::vector<uint8_t> row_;
 };

@@ -7,11 +7,12 @@
 namespace veldot::image {
 
 // While alive, the file at path is removed if SIGINT, SIGTERM or SIGHUP ends the process (once
-// removeUnfinishedOutputsOnSignals has installed the handler). Construct it with those signals
+// removeUnfinishedOutputsOnSignals has installed the handler); a directory with every file in it
+// (after the files of the other removals, which may lie in it). Construct it with those signals
 // blocked around the file's creation, so that no signal falls between creating and arming.
 class RemovalOnSignal {
  public:
-  explicit RemovalOnSignal(const char* path);
+  explicit RemovalOnSignal(const char* path, bool directory = false);
   ~RemovalOnSignal();
   RemovalOnSignal(const RemovalOnSignal&) = delete;
   RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;

@@ -85,6 +85,15 @@ class TiffFile {
   TiffFile& operator=(const TiffFile&) = delete;
   ~TiffFile() { TIFFClose(tiff_); }
 
+  // The first directory's ImageDescription, where it has one.
+  std::optional<std::string> description() {
+    const char* text = nullptr;
+    if (TIFFGetField(tiff_, TIFFTAG_IMAGEDESCRIPTION, &text) == 0 || text == nullptr) {
+      return std::nullopt;
+    }
+    return std::string(text);
+  }
+
   // Reads and checks the header's fields.
   PictureSize size() {
     uint32_t width = 0, height = 0;
@@ -130,7 +139,7 @@ class TiffFile {
     grey_ = grey;
     whiteIsZero_ = photometric == PHOTOMETRIC_MINISWHITE;
     separate_ = planar == PLANARCONFIG_SEPARATE;
-    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+    return PictureSize{static_cast<int>(width), static_cast<int>(height), decodeBytes()};
   }
 
   Image decode(const ReadOptions& options) {
@@ -152,7 +161,14 @@ class TiffFile {
       for (std::size_t i = 0; i < values.size(); ++i) {
         std::memcpy(&values[i], &raw_[(i / colours * samples + i % colours) * 4], 4);
       }
-      floatSamplesToImage(values, colours, options.depthRange, image);
+      // MinIsWhite: the smaller a sample, the brighter, so the nearer. Negated, the samples read
+      // as MinIsBlack ones do; a range given is in the file's own values, so it is negated too.
+      std::optional<DepthRange> range = options.depthRange;
+      if (whiteIsZero_) {
+        for (float& value : values) value = -value;
+        if (range) *range = DepthRange{-range->near, -range->far};
+      }
+      floatSamplesToImage(values, colours, range, image);
     } else {
       const bool whiteIsZero = whiteIsZero_;
       for (std::size_t i = 0; i < image.pixels.size(); ++i) {
@@ -166,6 +182,26 @@ class TiffFile {
   }
 
  private:
+  // What decode() holds: every sample, one block, the picture and, for floats, its colours as
+  // floats; from the header alone.
+  uint64_t decodeBytes() const {
+    const uint64_t pixels = uint64_t{width_} * height_;
+    const uint64_t pixelBytes = sampleBytes_ * (separate_ ? 1 : samples_);
+    uint64_t block = 0;
+    if (TIFFIsTiled(tiff_) != 0) {
+      uint32_t tileWidth = 0, tileHeight = 0;
+      TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tileWidth);
+      TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &tileHeight);
+      block = uint64_t{tileWidth} * tileHeight * pixelBytes;
+    } else {
+      uint32_t rowsPerStrip = height_;
+      TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+      block = uint64_t{width_} * std::clamp<uint32_t>(rowsPerStrip, 1, height_) * pixelBytes;
+    }
+    const uint64_t floats = floats_ ? pixels * colours_ * sizeof(float) : 0;
+    return pixels * samples_ * sampleBytes_ + block + pixels * sizeof(Rgba16) + floats;
+  }
+
   // Whether the sample after the colours is alpha, associated or not.
   bool hasAlpha(int colours) const {
     uint16_t count = 0;
@@ -290,7 +326,15 @@ PictureSize tiffHeader(const std::vector<uint8_t>& bytes, const std::string& nam
   return file.size();
 }
 
-constexpr WholeFileFormat kTiffFile{tiffHeader, decodeTiff};
+std::vector<PictureNote> tiffNotes(const std::vector<uint8_t>& bytes) {
+  TiffFile file(bytes, "");
+  if (const std::optional<std::string> text = file.description()) {
+    return {PictureNote{"ImageDescription", *text}};
+  }
+  return {};
+}
+
+constexpr WholeFileFormat kTiffFile{tiffHeader, decodeTiff, tiffNotes};
 
 }  // namespace
 

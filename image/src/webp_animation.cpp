@@ -72,8 +72,14 @@ std::vector<uint8_t> encodeWebpFrame(const Picture& frame) {
   return bytes;
 }
 
-WebpAnimation::WebpAnimation(OutputFile& out, int width, int height, int loopCount)
-    : out_(out), mux_(WebPMuxNew()), width_(width), height_(height), loopCount_(loopCount) {
+WebpAnimation::WebpAnimation(OutputFile& out, int width, int height, int loopCount,
+                             std::vector<uint8_t> exif)
+    : out_(out),
+      mux_(WebPMuxNew()),
+      width_(width),
+      height_(height),
+      loopCount_(loopCount),
+      exif_(std::move(exif)) {
   if (mux_ == nullptr) throw std::bad_alloc();
 }
 
@@ -101,6 +107,8 @@ void WebpAnimation::finish() {
   params.loop_count = loopCount_;
   WebPMuxError error = WebPMuxSetAnimationParams(mux_, &params);
   if (error == WEBP_MUX_OK) error = WebPMuxSetCanvasSize(mux_, width_, height_);
+  const WebPData exif{exif_.data(), exif_.size()};
+  if (error == WEBP_MUX_OK && !exif_.empty()) error = WebPMuxSetChunk(mux_, "EXIF", &exif, 1);
   WebPData data;
   WebPDataInit(&data);
   if (error == WEBP_MUX_OK) error = WebPMuxAssemble(mux_, &data);

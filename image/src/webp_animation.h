@@ -17,8 +17,10 @@ std::vector<uint8_t> encodeWebpFrame(const Picture& frame);
 
 class WebpAnimation {
  public:
-  // A width x height animation looping loopCount times (0: forever), written to out on finish.
-  WebpAnimation(OutputFile& out, int width, int height, int loopCount);
+  // A width x height animation looping loopCount times (0: forever), written to out on finish,
+  // with exif as its EXIF chunk when not empty.
+  WebpAnimation(OutputFile& out, int width, int height, int loopCount,
+                std::vector<uint8_t> exif = {});
   ~WebpAnimation();
   WebpAnimation(const WebpAnimation&) = delete;
   WebpAnimation& operator=(const WebpAnimation&) = delete;
@@ -34,6 +36,7 @@ class WebpAnimation {
   int width_;
   int height_;
   int loopCount_;
+  std::vector<uint8_t> exif_;
 };
 
 }  // namespace veldot::image

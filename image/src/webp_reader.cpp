@@ -1,9 +1,11 @@
 #include "webp_reader.h"
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstring>
 
+#include "exif_description.h"
 #include "input_failure.h"
 #include "picture_size.h"
 #include "webp_canvas.h"
@@ -49,10 +51,31 @@ PictureSize webpHeader(const std::vector<uint8_t>& bytes, const std::string& nam
   const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
   if (status != VP8_STATUS_OK) failStatus(name, status);
   checkPictureSize(name, features.width, features.height);
-  return PictureSize{features.width, features.height};
+  // An animation's decoder holds two canvases of four bytes a pixel, a still its RGBA, beside
+  // the picture.
+  const uint64_t pixels = uint64_t(features.width) * features.height;
+  const uint64_t working = features.has_animation != 0 ? 8 : 4;
+  return PictureSize{features.width, features.height, pixels * (working + sizeof(Rgba16))};
 }
 
-constexpr WholeFileFormat kWebpFile{webpHeader, decodeWebp};
+// The ImageDescription of the file's EXIF chunk, where it has one.
+std::vector<PictureNote> webpNotes(const std::vector<uint8_t>& bytes) {
+  const WebPData data{bytes.data(), bytes.size()};
+  WebPDemuxer* demuxer = WebPDemux(&data);
+  if (demuxer == nullptr) return {};
+  std::vector<PictureNote> notes;
+  WebPChunkIterator chunk;
+  if (WebPDemuxGetChunk(demuxer, "EXIF", 1, &chunk) != 0) {
+    const std::optional<std::string> description =
+        exifDescription(std::span<const uint8_t>(chunk.chunk.bytes, chunk.chunk.size));
+    if (description) notes.push_back(PictureNote{"ImageDescription", *description});
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demuxer);
+  return notes;
+}
+
+constexpr WholeFileFormat kWebpFile{webpHeader, decodeWebp, webpNotes};
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <vector>
 
+#include "exif_description.h"
 #include "input_failure.h"
 #include "output_file.h"
 #include "picture_types.h"
@@ -13,11 +15,33 @@ namespace {
 
 constexpr int kMaxWebpSide = WEBP_MAX_DIMENSION;
 
+}  // namespace
+
+std::vector<uint8_t> withExif(const std::vector<uint8_t>& webp, const std::vector<uint8_t>& exif) {
+  const WebPData image{webp.data(), webp.size()};
+  const WebPData metadata{exif.data(), exif.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  WebPData assembled{nullptr, 0};
+  const bool done = mux != nullptr && WebPMuxSetChunk(mux, "EXIF", &metadata, 1) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  if (!done) {
+    WebPDataClear(&assembled);
+    failInputOutput("the WebP muxer cannot add the picture's EXIF");
+  }
+  std::vector<uint8_t> bytes(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  return bytes;
+}
+
+namespace {
+
 class WebpFile final : public PictureFile {
  public:
   explicit WebpFile(const std::string& path) : file_(path) {}
 
   OutputFormat format() const override { return OutputFormat::kWebp; }
+  void describe(const std::string& description) override { description_ = description; }
 
   void begin(int width, int height) override {
     if (width > kMaxWebpSide || height > kMaxWebpSide) {
@@ -25,6 +49,10 @@ class WebpFile final : public PictureFile {
                       "x" + std::to_string(height) + " pixels and WebP holds sides up to " +
                       std::to_string(kMaxWebpSide) + "; write PNG instead");
     }
+    // The picture as RGB, and libwebp's lossless encoder beside it: its ARGB copy and its
+    // search's buffers, some 32 bytes a pixel measured.
+    checkMemoryBudget(file_.path(), "encoding the WebP",
+                      uint64_t{35} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
     width_ = width;
     height_ = height;
     rgb_.reserve(static_cast<std::size_t>(width) * height * 3);
@@ -47,13 +75,10 @@ class WebpFile final : public PictureFile {
       WebPFree(encoded);
       failInputOutput("cannot write " + file_.path() + ": the WebP encoder failed");
     }
-    try {
-      file_.write(encoded, size);
-    } catch (...) {
-      WebPFree(encoded);
-      throw;
-    }
+    std::vector<uint8_t> bytes(encoded, encoded + size);
     WebPFree(encoded);
+    if (!description_.empty()) bytes = withExif(bytes, exifWithDescription(description_));
+    file_.write(bytes.data(), bytes.size());
     file_.commit();
   }
 
@@ -62,6 +87,7 @@ class WebpFile final : public PictureFile {
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> rgb_;
+  std::string description_;
 };
 
 }  // namespace

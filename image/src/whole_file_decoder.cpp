@@ -6,13 +6,24 @@
 namespace veldot::image {
 
 std::vector<uint8_t> readRest(ByteSource& source) {
+  const uint64_t most = memoryBudget();
+  const char* const what = "holding the file whole";
+  constexpr std::size_t kChunk = 1 << 16;
   std::vector<uint8_t> bytes;
   if (const std::optional<uint64_t> left = source.remaining()) {
+    checkMemoryBudget(source.name(), what, *left);
     bytes.reserve(static_cast<std::size_t>(*left));
+  } else {
+    // A stream's length is known only at its end. Its room is reserved once, the budget and a
+    // chunk: address space alone until bytes arrive, where growing by copies would hold the old
+    // buffer and the new together, half as much again as the budget. Up to 4 GiB: a larger
+    // budget, given by hand, may be more address space than the machine grants at once.
+    bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(most, uint64_t{4} << 30)) + kChunk);
   }
-  constexpr std::size_t kChunk = 1 << 16;
   for (;;) {
     const std::size_t used = bytes.size();
+    // One chunk past the budget tells a file that outgrows it.
+    if (used > most) checkMemoryBudget(source.name(), what, used);
     bytes.resize(used + kChunk);
     const std::size_t got = source.read(bytes.data() + used, kChunk);
     bytes.resize(used + got);
@@ -24,6 +35,8 @@ WholeFileDecoder::WholeFileDecoder(std::unique_ptr<ByteSource> source,
                                    const WholeFileFormat& format)
     : name_(source->name()), bytes_(readRest(*source)), format_(format) {
   size_ = format_.header(bytes_, name_);
+  checkMemoryBudget(name_, "decoding the picture", bytes_.size() + size_.decodeBytes);
+  if (format_.notes != nullptr) notes_ = format_.notes(bytes_);
 }
 
 void WholeFileDecoder::read(Rgba16* rows, int count) {

@@ -272,11 +272,14 @@ TEST_F(VeldotRender, CrossEyedStereogramsRevealAsInvertedDepth) {
                         {{"--method", "3"}, 18}};
   for (const Case& c : cases) {
     const std::string label = c.renderer[0] + " " + c.renderer[1];
-    render(plus({"render", "terraces.png", "-o", "cross.png", "--view", "cross"}, c.renderer),
-           "cross.png");
-    // Read as wall-eyed, given its strip: the depth inside out.
+    const Picture stereogram =
+        render(plus({"render", "terraces.png", "-o", "cross.png", "--view", "cross"}, c.renderer),
+               "cross.png");
+    // Read as wall-eyed, given its strip (the same pixels without the note that says they are
+    // cross-eyed): the depth inside out.
+    writeBytes("unnoted.png", veldot::image::encodePng(stereogram));
     const Picture inside =
-        render(plus({"reveal", "cross.png", "-o", "out.png", "--strip-width", "68"}, c.renderer));
+        render(plus({"reveal", "unnoted.png", "-o", "out.png", "--strip-width", "68"}, c.renderer));
     // Method 3's hidden-surface removal, inside out, leaves more unconstrained.
     EXPECT_GT(shareWithinALevel(inside, depth, c.levels, 34, true), 0.85) << label;
     // Read as cross-eyed, its strip found: the depth itself.
@@ -327,6 +330,27 @@ TEST_F(VeldotRender, RevealKnowsItsOwnStereogramFromAPipeAsFromAFile) {
     ASSERT_EQ(run.exitCode, 0) << input << ": " << run.err;
     EXPECT_EQ(readBytes("piped.png"), readBytes("file.png")) << input;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VeldotRender, APrintSizedPictureCarriesItsResolutionAndExplainsItsPlan) {
+  // A5 at 150 dpi: the sheet turned to hold the wide demo, 2-pixel dots (0.34 mm).
+  const fixture::RunResult run =
+      veldot({"demo", "--dpi", "150", "--print-size", "A5", "--explain", "-o", "a5.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("at 150 dpi"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("dots 2 x 2 px"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("far plane repeats at 188 px"), std::string::npos) << run.err;
+  const auto opened = veldot::image::openPicture(path("a5.png"));
+  ASSERT_TRUE(opened->resolution());
+  // pHYs holds whole pixels a metre: within 0.0127 dpi.
+  EXPECT_NEAR(*opened->resolution(), 150, 0.013);
+  EXPECT_LE(opened->width(), 1240);  // 210 mm at 150 dpi
+  EXPECT_GE(opened->width(), 1237);
+  EXPECT_LE(opened->height(), 874);  // 148 mm
 }
 
 }  // namespace

@@ -95,6 +95,14 @@ depth_test::Written plyWithFaceCount(bool binary, const std::string& count) {
   return named("long.ply", bytes);
 }
 
+// A triangle's OBJ with count statements of the given kind, each naming a part of its own:
+// what Assimp's OBJ reader takes quadratic time and tens of kilobytes a statement over.
+depth_test::Written objWithGroupings(const std::string& statement, int count) {
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int i = 0; i < count; ++i) text += statement + " part" + std::to_string(i) + "\nf 1 2 3\n";
+  return named("parts.obj", bytesOf(text));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, RefusedModel,
     testing::Values(
@@ -117,6 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"PictureNamedAsModel",
                   [] { return named("photo.obj", bytesOf("\x89PNG\r\n\x1a\nrest")); },
                   Error::Kind::Input, "not a model veldot reads"},
+        // A picture's signature wins over a model's name, whatever the picture's kind.
+        ModelCase{"JpegNamedAsModel",
+                  [] { return named("photo.stl", bytesOf("\xff\xd8\xff\xe0rest of a JPEG")); },
+                  Error::Kind::Input, "not a model veldot reads"},
+        ModelCase{"GifNamedAsModel", [] { return named("anim.off", bytesOf("GIF89a\x01\0")); },
+                  Error::Kind::Input, "not a model veldot reads"},
+        ModelCase{"TiffNamedAsModel",
+                  [] { return named("scan.ply", bytesOf(std::string("II*\0\x08\0", 6))); },
+                  Error::Kind::Input, "not a model veldot reads"},
+        ModelCase{"OffVertexCountBeyondTheLimit",
+                  [] { return named("many.off", bytesOf("OFF\n99999999999 1 0\n")); },
+                  Error::Kind::Input, "more than 30000000 vertices"},
+        ModelCase{"MaterialFlood", [] { return objWithGroupings("usemtl", 10001); },
+                  Error::Kind::Input, "more than 10000 usemtl, o and g statements"},
+        ModelCase{"GroupFlood", [] { return objWithGroupings("g", 10001); }, Error::Kind::Input,
+                  "more than 10000 usemtl, o and g statements"},
         ModelCase{
             "OnlyLines",
             [] { return named("lines.obj", bytesOf("v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n")); },
@@ -208,6 +232,37 @@ TEST(RefusedMesh, IndexPastTheVertices) {
     EXPECT_EQ(error.kind(), Error::Kind::Input);
     EXPECT_STREQ(error.what(), "mesh: triangle 1 names vertex 4 of 3");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Triangles that each span the whole picture: 1000 of them at 4096 x 4096 are 15 billion pixel
+// tests, minutes of drawing from a file of a few kilobytes.
+TEST(RefusedDrawing, TrianglesCoveringThePictureManyTimesOverAreRefusedBeforeDrawing) {
+  const auto layers = [](int count) {
+    std::string text = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n";
+    for (int i = 0; i < count; ++i) text += i % 2 == 0 ? "f 1 2 3\n" : "f 1 3 4\n";
+    return bytesOf(text);
+  };
+  ModelView view;
+  view.width = 4096;
+  view.height = 4096;
+  try {
+    veldot::depth::depthFromModel(layers(1000), "layers.obj", view);
+    FAIL() << "drawn";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), Error::Kind::Input);
+    EXPECT_EQ(std::string(error.what()).rfind("layers.obj: drawing the model would test more", 0),
+              0u)
+        << error.what();
+  }
+  // The same triangles in a picture small enough are drawn.
+  view.width = view.height = 256;
+  const veldot::depth::DepthMap map =
+      veldot::depth::depthFromModel(layers(600), "layers.obj", view);
+  EXPECT_GT(map.nearness[128 * 256 + 128], 0);
 }
 
 }  // namespace

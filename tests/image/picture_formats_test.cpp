@@ -283,13 +283,15 @@ Picture depthPicture(bool holeAt3010 = false) {
 
 class PictureFormats : public fixture::ScratchTest {
  protected:
-  // The stereogram veldot renders from depth, as PNG bytes.
-  Bytes stereogramOf(const std::string& depth, std::vector<std::string> more = {}) {
+  // The pixels of the stereogram veldot renders from depth (its note, which records the options,
+  // left aside).
+  std::vector<veldot::host::Rgba16> stereogramOf(const std::string& depth,
+                                                 std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"render", depth, "-o", "out.png", "--strip-width", "16"};
     args.insert(args.end(), more.begin(), more.end());
     const fixture::RunResult run = veldot(args);
     EXPECT_EQ(run.exitCode, 0) << depth << ": " << run.err;
-    return readBytes("out.png");
+    return veldot::image::readPicture(path("out.png")).pixels;
   }
 };
 
@@ -354,7 +356,7 @@ TEST_F(PictureFormats, WrittenPicturesReadBackWithTheFormatsOwnLibraries) {
 
 TEST_F(PictureFormats, EveryInputFormatRendersTheSameStereogramAsPng) {
   writeBytes("depth.png", veldot::image::encodePng(depthPicture()));
-  const Bytes reference = stereogramOf("depth.png");
+  const auto reference = stereogramOf("depth.png");
   writeBytes("depth.jpg", jpegOfDepth());
   writeBytes("depth.webp", webpOfDepth());
   writeBytes("depth.gif", gifOfDepth());
@@ -390,7 +392,7 @@ TEST_F(PictureFormats, EveryInputFormatRendersTheSameStereogramAsPng) {
 TEST_F(PictureFormats, NanAndInfiniteFloatSamplesAreTheFarPlaneEvenInverted) {
   Picture holed = depthPicture(true);
   writeBytes("holed.png", veldot::image::encodePng(holed));
-  const Bytes reference = stereogramOf("holed.png");
+  const auto reference = stereogramOf("holed.png");
   for (const float bad :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     writeBytes("holed.pfm", pfmOfDepth(1.0f / 255, 0, true, bad));
@@ -403,6 +405,35 @@ TEST_F(PictureFormats, NanAndInfiniteFloatSamplesAreTheFarPlaneEvenInverted) {
   const veldot::host::Image image = veldot::image::readPicture(path("holed.pfm"));
   EXPECT_EQ(image.at(30, 10).a, 0);
   EXPECT_EQ(image.at(31, 10), (veldot::host::Rgba16{65535, 65535, 65535, 65535}));
+}
+
+// A one-row float TIFF of samples, grey, MinIsWhite or MinIsBlack, written with libtiff.
+void writeFloatRow(const std::string& path, const std::vector<float>& samples, bool minIsWhite) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(samples.size()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+               minIsWhite ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+  std::vector<float> row = samples;
+  TIFFWriteScanline(tiff, row.data(), 0, 0);
+  TIFFClose(tiff);
+}
+
+TEST_F(PictureFormats, FloatTiffsThatAreWhiteAtZeroHaveTheirSmallestSamplesNearest) {
+  writeFloatRow(path("black.tif"), {0, 0.25f, 1}, false);
+  writeFloatRow(path("white.tif"), {1, 0.75f, 0}, true);
+  const veldot::host::Image white = veldot::image::readPicture(path("white.tif"));
+  EXPECT_EQ(white.pixels, veldot::image::readPicture(path("black.tif")).pixels);
+  // A range names the file's own samples, whatever colour they show as.
+  veldot::image::ReadOptions options;
+  options.depthRange = veldot::image::DepthRange{1, 0};
+  const veldot::host::Image ranged = veldot::image::readPicture(path("white.tif"), options);
+  EXPECT_EQ(ranged.at(0, 0).r, 65535);
+  EXPECT_EQ(ranged.at(2, 0).r, 0);
 }
 
 TEST_F(PictureFormats, BadAndTruncatedFilesOfEachKindSayWhatIsWrong) {

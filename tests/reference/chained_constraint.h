@@ -1,5 +1,6 @@
-// DOIT2 as it stood before its hot paths were reworked, kept verbatim: the reference the golden
-// tests hold the present renderer to, pixel for pixel and call for call.
+// DOIT2 worked out step by step from its documented rules, without the library's code: the
+// reference the golden tests hold the renderer to, pixel for pixel, call for call and in the row
+// arrays it leaves behind.
 #pragma once
 
 #include <cstdint>

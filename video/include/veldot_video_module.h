@@ -51,6 +51,7 @@ struct EncoderSettings {
   std::optional<std::string> audioFrom;
   double audioStart = 0;
   double audioLength = 0;
+  std::string comment;  // the container's comment: how the frames were made
 };
 
 struct VideoModule {

@@ -120,6 +120,9 @@ void VideoEncoder::start(const uint32_t* pixels, std::vector<std::string>& notes
     if (!why.empty()) notes.push_back("audio not copied: " + why);
   }
 
+  if (!settings_.comment.empty()) {
+    av_dict_set(&format_->metadata, "comment", settings_.comment.c_str(), 0);
+  }
   check(avio_open(&format_->pb, settings_.file.c_str(), AVIO_FLAG_WRITE),
         "cannot write " + settings_.path);
   AVDictionary* muxing = nullptr;

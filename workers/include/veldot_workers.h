@@ -100,7 +100,8 @@ class WorkerPool {
   // Lets every worker end, once no job runs, and reaps them on a thread of its own, so that the
   // caller need not wait while they end (a worker's end frees its memory, and may be the one to
   // free memory it shared). For when every job handed out has been reported done: how a worker
-  // ends is then not reported.
+  // ends is then not reported. The thread is joined by waitForReleasedWorkers(), and at the
+  // latest as the process exits, so no worker outlives the process.
   void closeInBackground();
 
  private:
@@ -124,6 +125,10 @@ class WorkerPool {
   int busy_ = 0;  // workers with one or more
   int room_ = 0;  // jobs the workers could still be handed
 };
+
+// Waits until every worker any pool let go with closeInBackground() has ended and been reaped: a
+// command calls it before it exits, so that it ends with its workers.
+void waitForReleasedWorkers();
 
 // ---- Stereograms -------------------------------------------------------------------------------
 

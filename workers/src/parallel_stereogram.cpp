@@ -16,7 +16,7 @@ namespace {
 
 // Window pixels a worker must have to render to be worth starting: a few milliseconds of work,
 // against the fraction of one that forking and warming up a worker costs. Since each row's strip
-// is scattered and its hidden surfaces found by the worker, a quarter million pays: at
+// is drawn and its hidden surfaces found by the worker, a quarter million pays: at
 // --oversample 1, 1000x600 took 34 ms on the command alone and 21 ms on 2 workers, 1500x1000
 // 32 ms on 3 and 28 ms on 6 (an eighth of a million was no faster).
 constexpr long long kWorkPerWorker = 1 << 18;
@@ -159,8 +159,11 @@ void renderStereogram(const host::StereogramPlan& plan, host::DepthRows& depth,
   }
 }
 
-void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& depth,
-                       host::PictureRows& out, int workers) {
+void renderWithWorkers(const host::StereogramPlan& plan, host::DepthRows& sourceDepth,
+                       host::PictureRows& finished, int workers) {
+  host::GridStreams streams(plan, sourceDepth, finished);
+  host::DepthRows& depth = streams.depth();
+  host::PictureRows& out = streams.out();
   host::StereogramBands bands(plan, bandsFor(plan, workers));
   // Made before the fork and let go after the last band is written, while the workers still
   // map it: the last process to let shared memory go frees its pages (1.5 ms for a 1500x1000

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -200,21 +203,74 @@ void WorkerPool::release() {
   room_ = 0;
 }
 
+namespace {
+
+// The threads reaping workers that closeInBackground() let go, waited for before the process
+// ends: every worker is reaped by the command itself, so none outlives it and their time is
+// counted in its own. The threads are detached (a forked worker must inherit no joinable thread
+// of its parent's) and counted instead; the count is never destroyed, so that a thread past its
+// last decrement touches nothing that exit tears down.
+class Reapers {
+ public:
+  // pids reaped on a thread of their own; here, when no thread can be had.
+  void add(std::vector<pid_t> pids) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    try {
+      std::thread([this, pids] {
+        for (pid_t pid : pids) reap(pid);
+        finished();
+      }).detach();
+    } catch (const std::system_error&) {
+      for (pid_t pid : pids) reap(pid);
+      finished();
+    }
+  }
+  void waitAll() {
+    // A forked copy of the process has none of these threads, and its workers are not its own.
+    if (getpid() != owner_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  void finished() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+    done_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  int running_ = 0;
+  pid_t owner_ = getpid();
+};
+
+Reapers& reapers() {
+  static Reapers* const all = [] {
+    auto* made = new Reapers;
+    std::atexit([] { reapers().waitAll(); });
+    return made;
+  }();
+  return *all;
+}
+
+}  // namespace
+
 void WorkerPool::closeInBackground() {
   release();
   std::vector<pid_t> pids;
   for (Worker& worker : workers_) pids.push_back(std::exchange(worker.pid, -1));
   workers_.clear();
   busy_ = 0;
-  try {
-    // Its own copy of the pids: the thread may outlive the pool. A worker's status tells nothing
-    // once every job it was handed has been reported.
-    std::thread([pids] {
-      for (pid_t pid : pids) reap(pid);
-    }).detach();
-  } catch (const std::system_error&) {
-    for (pid_t pid : pids) reap(pid);  // no thread: reaped here
-  }
+  // A worker's status tells nothing once every job it was handed has been reported.
+  reapers().add(std::move(pids));
+}
+
+void waitForReleasedWorkers() {
+  reapers().waitAll();
 }
 
 void WorkerPool::close() {
