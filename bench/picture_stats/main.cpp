@@ -39,6 +39,7 @@
 #include "shape_measures.h"
 #include "stereogram.h"
 #include "test_scenes.h"
+#include "texture_crops.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
 #include "viewer_scenes.h"
@@ -446,8 +447,9 @@ int main(int argc, char** argv) {
     if (mode == "ramp") return veldot::bench::ramp(args);
     if (mode == "shapes") return veldot::bench::shapes(args);
     if (mode == "viewer") return veldot::bench::viewer(args);
+    if (mode == "crops") return veldot::bench::textureCrops(args);
     std::fprintf(stderr,
-                 "usage: veldot_picture_stats scenes|measure|table|shapes|ramp|viewer ...\n");
+                 "usage: veldot_picture_stats scenes|measure|table|shapes|ramp|viewer|crops ...\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "veldot_picture_stats: %s\n", error.what());

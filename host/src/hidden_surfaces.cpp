@@ -83,9 +83,15 @@ void hiddenLevelSpans(const std::vector<LevelRun>& runs, int16_t stripWidth, int
       // A run of hidden columns gets one draw, however many runs of levels it crosses.
       if (!inRun || rightFrom > run.begin)
         draw = fixedMix(rowSeed ^ static_cast<uint32_t>(rightFrom));
-      // Between the point's own level and its hider's, both included: within doit2's limits.
+      // In the nearer half between the point's own level and its hider's, both ends included:
+      // within doit2's limits. A pair whose separation lies near the far plane's ties the wall's
+      // columns to chains a strip's repeat away by the few columns the two separations differ,
+      // and doit2 then merges neighbouring columns into one chain: thin nearer surfaces (60-pixel
+      // text) came out streaked, a fifth of their pixels in one-colour runs of 8 or more.
       const int span = run.rightHider - run.level;
-      const int level = run.level + static_cast<int>(draw % static_cast<uint32_t>(span + 1));
+      const int nearerHalf = span - span / 2;
+      const int level =
+          run.level + span / 2 + static_cast<int>(draw % static_cast<uint32_t>(nearerHalf + 1));
       spans.push_back({rightFrom, run.hiddenFromRight, static_cast<int16_t>(level)});
     }
     inRun = run.hiddenFromRight > 0;

@@ -42,7 +42,8 @@ void findHiddenRuns(std::vector<LevelRun>& runs);
 // repeat of the strip, and the columns just left of a nearer surface that only the left eye sees
 // (its side wall) would keep the same colours as the columns one strip further right. Beside a
 // surface narrower than its own height that shows the far plane through it. So such a point is
-// given a level between its own and its hider's, one per run of hidden columns, drawn afresh for
+// given a level in the nearer half between its own and its hider's, one per run of hidden
+// columns, drawn afresh for
 // every row: its pair ties the wall's unbound columns to columns further right, which gives them
 // other colours, and being different in every row it adds no match a viewer (or a decoder over
 // a few rows) could lock on to. Every pair of a point both eyes see is kept as it was.

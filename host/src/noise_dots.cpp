@@ -19,10 +19,19 @@ constexpr uint32_t kTopLabel = kLabels - 1;
 // Labels span the pixel noise from -kSpan to +kSpan standard deviations; beyond is 1 in 16000.
 constexpr double kSpan = 4.0;
 // Where a pixel's noise lies within this many standard deviations of a boundary between two
-// colours' shares, it takes the shade between them: about one pixel in five, the pixels a dot's
-// edge crosses. Without it a fractional shift shows only which pixel an edge fell in; much wider,
-// the dots fade into grey fog and one eye sees the shades' share change on sloped surfaces.
-constexpr double kEdgeRamp = 0.25;
+// colours' shares, it takes the shade between them: about two pixels in five, those a dot's edge
+// crosses. The shades carry the sub-pixel depth: a fractional shift of a two-colour picture shows
+// only which pixel an edge fell in. A quarter of a deviation left a ramp rougher (0.21 pixel RMS
+// from a straight line, against 0.12 here) and the demo 2 points less faithful; a full one fades
+// the dots (their blurred deviation a fifth below random dots') and shows one eye where chains
+// of pairs join the noise from two places (more shades there).
+constexpr double kEdgeRamp = 0.5;
+// Oversampled pictures hold the frequencies up to this share of the pixels' Nyquist limit. A
+// renderer's fractional shift of the noise is a true one, but a viewer (and a decoder) sees it
+// through neighbouring pixels, which the highest frequencies fool: at the full limit a ramp
+// decoded 0.16 pixel RMS from a straight line however wide the shades. Lower, the dots clump:
+// at 0.75 7% of the pixels lie in one-colour runs of 8 or more, at 0.8 5% (random dots 3.5%).
+constexpr double kOversampledBand = 0.8;
 
 constexpr double kShadeSteps = 15;
 
@@ -77,10 +86,13 @@ NoiseDots::NoiseDots(const std::vector<uint32_t>& dots, int strip, int factor)
     cosines_[j] = static_cast<float>(turn <= 0.5 ? portableCos(2 * kPi * turn)
                                                  : portableCos(2 * kPi * (1 - turn)));
   }
-  // Every frequency the strip's pixels hold, 1 to (strip - 1) / 2 cycles round it, at one
-  // amplitude after the average of factor columns (so no row is brighter or darker than another:
-  // no frequency 0, and the Nyquist one, whose phase the pixels would see, is left out).
-  const int frequencies = (strip - 1) / 2;
+  // The frequencies the strip's pixels hold, 1 to (strip - 1) / 2 cycles round it (at factor 1
+  // all of them, so the pixels are plain independent dots), at one amplitude after the average
+  // of factor columns. No row is brighter or darker than another: there is no frequency 0, and
+  // the Nyquist one, whose phase the pixels would see, is left out.
+  const int all = (strip - 1) / 2;
+  const int frequencies =
+      factor == 1 ? all : std::max(std::min(all, 1), static_cast<int>(all * kOversampledBand));
   gains_.assign(static_cast<std::size_t>(frequencies) + 1, 0.0f);
   for (int k = 1; k <= frequencies; ++k) {
     const double response =

@@ -36,9 +36,9 @@ int hiderOn(const std::vector<int16_t>& row, int x, int side) {
   return hider;
 }
 
-// The row's new levels: a column hidden from the right eye (asked first) gets a level between
-// its own and its hider's, one draw for each run of such columns; one hidden only from the left
-// eye the strip width; the others keep theirs.
+// The row's new levels: a column hidden from the right eye (asked first) gets a level in the
+// nearer half between its own and its hider's, one draw for each run of such columns; one hidden
+// only from the left eye the strip width; the others keep theirs.
 std::vector<int16_t> plainlyHidden(const std::vector<int16_t>& row, int16_t stripWidth, int y) {
   std::vector<int16_t> out = row;
   const uint32_t rowSeed = veldot::host::fixedMix(static_cast<uint32_t>(y) * 0x9E3779B1u);
@@ -48,7 +48,9 @@ std::vector<int16_t> plainlyHidden(const std::vector<int16_t>& row, int16_t stri
     if (right >= 0) {
       if (x == 0 || hiderOn(row, x - 1, +1) < 0)
         draw = veldot::host::fixedMix(rowSeed ^ static_cast<uint32_t>(x));
-      out[x] = static_cast<int16_t>(row[x] + draw % static_cast<uint32_t>(right - row[x] + 1));
+      const int span = right - row[x];
+      const int lowest = row[x] + span / 2;  // the nearer half, both ends included
+      out[x] = static_cast<int16_t>(lowest + draw % static_cast<uint32_t>(right - lowest + 1));
     } else if (hiderOn(row, x, -1) >= 0) {
       out[x] = stripWidth;
     }

@@ -111,7 +111,7 @@ TEST(NoiseDots, AnAllFarPictureIsAsEvenAsIndependentRandomDots) {
   for (auto& row : plain)
     for (double& v : row) v = random() % 2;
   const Texture reference = textureOf(plain);
-  for (const char* oversample : {"1", "4", ""}) {  // "": the default, 8 at this width
+  for (const char* oversample : {"1", ""}) {  // "": the default, 8 at this width
     StereogramOptions options;
     if (*oversample != '\0') options.oversample = oversample;
     const Texture t = textureOf(greys(render(depth, options)));

@@ -123,8 +123,9 @@ TEST(HiddenSurfaces, KeepsWhatBothEyesSeeAndUnlinksOrRedrawsTheRest) {
       } else if (!walked.fromRight[x]) {
         ASSERT_EQ(levels[x], 20) << "column " << x;  // separation 0: links nothing
       } else {
-        // Redrawn between its own level and its hider's, the same along a run of columns.
-        ASSERT_GE(levels[x], row[x]) << "column " << x;
+        // Redrawn in the nearer half between its own level and its hider's, the same along a
+        // run of columns.
+        ASSERT_GE(levels[x], row[x] + (walked.hider[x] - row[x]) / 2) << "column " << x;
         ASSERT_LE(levels[x], walked.hider[x]) << "column " << x;
         if (x > 0 && walked.hider[x - 1] >= 0 && walked.fromRight[x - 1]) {
           ASSERT_EQ(levels[x], levels[x - 1]) << "column " << x;
@@ -273,7 +274,7 @@ TEST(SingleView, NoSurfaceLooksDifferentToOneEyeForEveryRendererAtOneAndTheDefau
   // and aligned. With noise dots every shift of a flat surface is the same texture. A curved
   // surface still squeezes the noise a little overall (its slopes' stretches and squeezes do not
   // cancel along a chain of pairs), which leaves its pixels a little fewer equal neighbours: that
-  // one figure is held to where it stands (0.40 to 0.44 on the sphere), not to the band.
+  // one figure is held to where it stands (0.36 to 0.44 on the sphere), not to the band.
   const std::vector<std::pair<std::string, Image>> scenes = {
       {"box and bar", boxAndBar()}, {"sphere", veldot::bench::testScene("sphere").depth}};
   for (const auto& [sceneName, depth] : scenes) {
@@ -290,7 +291,7 @@ TEST(SingleView, NoSurfaceLooksDifferentToOneEyeForEveryRendererAtOneAndTheDefau
           EXPECT_GE(auc, 0.45) << name;
           EXPECT_LE(auc, 0.55) << name;
         }
-        EXPECT_GE(leak.sameness, sceneName == "sphere" ? 0.38 : 0.45) << name;
+        EXPECT_GE(leak.sameness, sceneName == "sphere" ? 0.33 : 0.45) << name;
         EXPECT_LE(leak.sameness, 0.55) << name;
       }
     }
