@@ -64,9 +64,10 @@ struct VideoModule {
   // frame the stream breaks on, naming it, and for a frame of another size.
   Outcome (*decodeNext)(Decoder* decoder, uint16_t* luma, bool* ended) noexcept;
   // Moves to frame index (later than the next frame) by time, from the keyframe before it, so
-  // that a range far into a video need not decode the frames before it: *position is then the
-  // frame the next decodeNext gives, index, or 0 when the stream's times cannot find it (a
-  // variable frame rate, a seek that lands past it) and decoding starts again from the first.
+  // that a range far into a video need not decode the frames before it. *position is then the
+  // frame the next decodeNext gives: index; or, where the stream's times cannot find it, the
+  // next frame as before (a variable frame rate) or 0 (a seek that landed past it, after which
+  // decoding starts again from the first).
   Outcome (*seekDecoder)(Decoder* decoder, long long index, long long* position) noexcept;
   void (*closeDecoder)(Decoder* decoder) noexcept;
 
