@@ -13,7 +13,7 @@ namespace veldot::video {
 
 // The default rate factors: the largest that lose under a tenth of a point of the block-matching
 // decoder's fidelity on 720p frames against the lossless ones, a few steps short of where the
-// loss passes a point (H.264 about 34, VP9 about 59; bench/video/run measures them,
+// loss passes a point (H.264 about 35, VP9 past 60; bench/video/run measures them,
 // docs/video.md has the figures). Random dots are noise to a codec: a lower factor only buys
 // size.
 inline constexpr int kH264DefaultCrf = 30;
