@@ -1,4 +1,5 @@
-// The command end to end on the demo scene's depth map as a PNG file. Its steps, each timed on
+// The command's start-up (`veldot --version`), and the command end to end on the demo scene's
+// depth map as a PNG file. Its steps, each timed on
 // its own by the wall clock: reading it, rendering the stereogram with the command's defaults in
 // this process, and writing it as a PNG (writing waits for the disk). Then the whole
 // `veldot render` process, started and waited for, with the defaults, --oversample 1 and
@@ -76,6 +77,18 @@ std::string commandPath() {
   return chosen != nullptr && chosen[0] != '\0' ? chosen : VELDOT_CLI_PATH;
 }
 
+// A build to compare with in the same run ($VELDOT_BENCH_BASELINE_CLI), its cases named
+// ".../baseline"; empty when none is given.
+std::string baselinePath() {
+  const char* chosen = std::getenv("VELDOT_BENCH_BASELINE_CLI");
+  return chosen != nullptr ? chosen : "";
+}
+
+struct Program {
+  std::string path;
+  std::string suffix;  // appended to the case's name
+};
+
 struct ProcessCase {
   const char* name;
   std::vector<std::string> options;
@@ -86,15 +99,15 @@ const ProcessCase kProcessCases[] = {
     {"method3", {"--method", "3"}},
 };
 
-void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jobs) {
+void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jobs,
+                         const Program& program = {commandPath(), ""}) {
   const std::string where = cpus > 0 ? "/2cores" : "";
-  const std::string name =
-      "command/process/" + size.name() + "/" + options.name + where + "/j" + std::to_string(jobs);
-  registerCase(name, [size, options, cpus, jobs](benchmark::State& state) {
+  const std::string name = "command/process/" + size.name() + "/" + options.name + where + "/j" +
+                           std::to_string(jobs) + program.suffix;
+  registerCase(name, [size, options, cpus, jobs, program](benchmark::State& state) {
     const std::string& file = depthMapFile(size.width, size.height);
     std::vector<std::string> argv = {
-        commandPath(),       "render", file, "-o", scratchPath("process.png"), "-j",
-        std::to_string(jobs)};
+        program.path, "render", file, "-o", scratchPath("process.png"), "-j", std::to_string(jobs)};
     argv.insert(argv.end(), options.options.begin(), options.options.end());
     const ProcessRun measured = runProcess(argv, cpus, true);
     if (!measured.succeeded) state.SkipWithError("veldot render failed");
@@ -107,9 +120,34 @@ void registerProcessCase(Size size, const ProcessCase& options, int cpus, int jo
   });
 }
 
+// The process started and waited for, `veldot --version`: what loading the command and its
+// shared libraries costs. One "pixel" a run, so that the table's ns/px reads as nanoseconds a
+// start.
+void registerStartupCase(const Program& program) {
+  registerCase("command/startup/version" + program.suffix, [program](benchmark::State& state) {
+    const std::vector<std::string> argv = {program.path, "--version"};
+    double seconds = 0;
+    for (auto _ : state) {
+      const ProcessRun run = runProcess(argv, 0, false);
+      if (!run.succeeded) state.SkipWithError("veldot --version failed");
+      seconds += run.seconds;
+    }
+    reportPixels(state, 1, seconds);
+  });
+}
+
 }  // namespace
 
 void registerCommandBenchmarks() {
+  const int cores = veldot::workers::availableCores();
+  registerStartupCase({commandPath(), ""});
+  if (!baselinePath().empty()) {
+    // Start-up and the smallest render, on one job and on every core, by the other build too.
+    const Program baseline{baselinePath(), "/baseline"};
+    registerStartupCase(baseline);
+    registerProcessCase(kCommandSizes[0], kProcessCases[0], 0, 1, baseline);
+    registerProcessCase(kCommandSizes[0], kProcessCases[0], 0, cores, baseline);
+  }
   for (Size size : kCommandSizes) {
     const std::string name = size.name();
     registerCase("command/read/" + name, [size](benchmark::State& state) {
@@ -134,7 +172,6 @@ void registerCommandBenchmarks() {
       });
     });
   }
-  const int cores = veldot::workers::availableCores();
   for (Size size : kCommandSizes) {
     for (const ProcessCase& options : kProcessCases) {
       registerProcessCase(size, options, 0, 1);

@@ -1,5 +1,6 @@
-// The depth sources, loaded from the modules beside the executable the first time they are
-// needed: the model module for a 3D model, the text module for --text.
+// The depth sources, loaded from the modules beside the executable (or in the installed tree's
+// module directory) the first time they are needed: the model module for a 3D model, the text
+// module for --text.
 #pragma once
 
 #include "veldot_depth_module.h"

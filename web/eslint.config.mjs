@@ -1,5 +1,5 @@
 // The studio's JavaScript, linted from the repository's top (npm run lint): the page, with the
-// browser's and its workers' globals, and its tests, with Node's.
+// browser's and its workers' globals, and its tests and benchmark, with Node's.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -15,7 +15,7 @@ export default [
   },
   {
     // The functions the tests hand to page.evaluate run in the page.
-    files: ['tests/web/**/*.mjs'],
+    files: ['tests/web/**/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.node, document: 'readonly' } },
   },
 ];

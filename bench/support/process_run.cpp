@@ -1,5 +1,6 @@
 #include "support/process_run.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,9 @@ ProcessRun runProcess(const std::vector<std::string>& argv, int cpus, bool sampl
   if (child < 0) return run;
   if (child == 0) {
     if (cpus > 0) sched_setaffinity(0, sizeof chosen, &chosen);
+    // What the command prints (--version) is not the table's.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
     execv(args[0], args.data());
     _exit(127);
   }

@@ -19,6 +19,7 @@ struct ProcessRun {
 // Runs argv (argv[0] the program's path) and waits for it. cpus > 0 restricts it to the first
 // cpus CPUs this process may run on, as taskset would. Sampling the memory reads every page
 // table of the processes, which slows them: time a run without it.
+// Its standard output goes to /dev/null.
 ProcessRun runProcess(const std::vector<std::string>& argv, int cpus, bool sampleMemory);
 
 }  // namespace bench

@@ -104,11 +104,16 @@ DepthMap depthFromMesh(const Mesh& mesh, const std::string& name, const ModelVie
     const int rowEnd = static_cast<int>(static_cast<int64_t>(view.height) * (index + 1) / bands);
     drawn[index] = drawBand(mesh, projection, view.base, rowBegin, rowEnd, nearest, map);
   };
+#ifdef __EMSCRIPTEN__
+  // The studio's WebAssembly build has no threads: every band on this one, the same map.
+  for (int index = 0; index < bands; ++index) band(index);
+#else
   {
     std::vector<std::jthread> helpers;
     for (int index = 1; index < bands; ++index) helpers.emplace_back(band, index);
     band(0);
   }
+#endif
   if (std::find(drawn.begin(), drawn.end(), 1) == drawn.end()) {
     throw Error(Error::Kind::Input, name + ": the model covers no pixel of the picture");
   }

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "failure.h"
@@ -60,9 +63,36 @@ std::string_view trimmed(std::string_view text) {
 // one.
 std::optional<double> leadingNumber(std::string_view& text) {
   double value = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || !std::isfinite(value)) return std::nullopt;
   text.remove_prefix(static_cast<std::size_t>(stop - text.data()));
+#else
+  // A standard library without from_chars for floating point (the WebAssembly build's): the
+  // same numbers it takes (a '-', digits with at most one '.', an exponent), read in the
+  // classic locale, which rounds them as from_chars does.
+  std::size_t end = text.substr(0, 1) == "-" ? 1 : 0;
+  const auto digitsFrom = [&](std::size_t at) {
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+  };
+  const std::size_t whole = digitsFrom(end);
+  std::size_t mantissaEnd = whole;
+  if (mantissaEnd < text.size() && text[mantissaEnd] == '.') mantissaEnd = digitsFrom(whole + 1);
+  if (mantissaEnd - end - (mantissaEnd > whole ? 1 : 0) == 0) return std::nullopt;
+  end = mantissaEnd;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponentEnd = digitsFrom(exponent);
+    if (exponentEnd > exponent) end = exponentEnd;
+  }
+  std::istringstream number{std::string(text.substr(0, end))};
+  number.imbue(std::locale::classic());
+  number >> value;
+  if (!number || !std::isfinite(value)) return std::nullopt;
+  text.remove_prefix(end);
+#endif
   return value;
 }
 

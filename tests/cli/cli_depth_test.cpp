@@ -1,8 +1,9 @@
 // veldot depth and veldot render from models and text, end to end: the depth map the command
 // writes is the library's, sample for sample, as libpng's own reading gives it back; the
 // stereograms of models and text are made; bad sources and flags are refused with the command's
-// exit codes; without its depth sources modules the command still renders pictures, and says in
-// one line why it cannot draw a model or text.
+// exit codes; a copied tree runs, finds its depth sources modules beside the command or where an
+// install keeps them, and without them still renders pictures and says in one line why it cannot
+// draw a model or text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,36 +157,75 @@ TEST_F(VeldotDepth, RefusesBadSourcesAndFlags) {
   EXPECT_EQ(files(), (std::vector<std::string>{"cube.stl", "notes.txt", "picture.pgm"}));
 }
 
-TEST_F(VeldotDepth, WithoutItsModulesRendersPicturesAndRefusesModelsAndTextInOneLine) {
-  // A copy of the command alone in a directory of its own: its modules are not beside it.
-  const std::filesystem::path alone = path("alone");
-  std::filesystem::create_directory(alone);
-  const std::filesystem::path program = alone / "veldot";
-  std::filesystem::copy_file(VELDOT_CLI_PATH, program);
-  const auto run = [&](const std::vector<std::string>& args) {
-    return fixture::runProgram(program, args, path(""));
-  };
-
-  const fixture::RunResult picture = run({"demo", "-o", "demo.png"});
-  EXPECT_EQ(picture.exitCode, 0) << picture.err;
+// Copies of the command laid out as the build and an install lay it out: bin/veldot, its two
+// shared libraries in the library directory beside bin/ (its run path is relative to itself),
+// and its depth modules beside it, where an installed tree keeps them, or nowhere. Without its
+// libraries it does not start: nothing reaches back to the build tree.
+TEST_F(VeldotDepth, ACopiedTreeRunsAndFindsItsModulesBesideItOrInstalledElseSaysSoInOneLine) {
+  namespace fs = std::filesystem;
+  const fs::path built = fs::path(VELDOT_CLI_PATH).parent_path();
+  const fs::path libraries = fs::path(VELDOT_LIBRARY_PATH).parent_path();
+  const std::vector<std::string> modules = {"veldot-model-depth.so", "veldot-text-depth.so"};
+  enum class Layout { kNoLibraries, kNoModules, kModulesBeside, kModulesInstalled };
   struct Case {
-    std::vector<std::string> args;
-    std::string message;
+    Layout layout;
+    const char* name;
   };
-  const std::vector<Case> cases = {
-      {{"depth", "--text", "A", "-o", "d.png"},
-       "veldot depth: cannot load text support: " + (alone / "veldot-text-depth.so").string()},
-      {{"render", "cube.stl", "-o", "r.png"},
-       "veldot render: cannot load 3D model support: " +
-           (alone / "veldot-model-depth.so").string()},
-  };
+  const std::vector<Case> cases = {{Layout::kNoLibraries, "no-libraries"},
+                                   {Layout::kNoModules, "no-modules"},
+                                   {Layout::kModulesBeside, "beside"},
+                                   {Layout::kModulesInstalled, "installed"}};
   for (const Case& c : cases) {
-    const fixture::RunResult refused = run(c.args);
-    EXPECT_EQ(refused.exitCode, 1) << c.args[1];
-    EXPECT_EQ(refused.err.rfind(c.message, 0), 0u) << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    SCOPED_TRACE(c.name);
+    const fs::path root = path(c.name);
+    const fs::path bin = root / "bin";
+    const fs::path lib = root / fs::relative(libraries, built.parent_path());
+    fs::create_directories(bin);
+    fs::create_directories(lib);
+    fs::copy_file(VELDOT_CLI_PATH, bin / "veldot");
+    if (c.layout != Layout::kNoLibraries) {
+      for (const char* library : {VELDOT_LIBRARY_PATH, VELDOT_PLATFORM_LIBRARY_PATH}) {
+        fs::copy_file(library, lib / fs::path(library).filename());
+      }
+    }
+    const fs::path moduleDirectory = c.layout == Layout::kModulesBeside ? bin : lib / "veldot";
+    if (c.layout == Layout::kModulesBeside || c.layout == Layout::kModulesInstalled) {
+      fs::create_directories(moduleDirectory);
+      for (const std::string& module : modules) {
+        fs::copy_file(built / module, moduleDirectory / module);
+      }
+    }
+    const auto run = [&](const std::vector<std::string>& args) {
+      return fixture::runProgram(bin / "veldot", args, path(""));
+    };
+
+    const fixture::RunResult picture = run({"demo", "-o", std::string(c.name) + ".png"});
+    if (c.layout == Layout::kNoLibraries) {
+      EXPECT_NE(picture.exitCode, 0);
+      EXPECT_NE(picture.err.find("libveldot"), std::string::npos) << picture.err;
+      continue;
+    }
+    EXPECT_EQ(picture.exitCode, 0) << picture.err;
+    const std::vector<std::vector<std::string>> needingModules = {
+        {"depth", "--text", "A", "-o", "text.png"}, {"render", "cube.stl", "-o", "model.png"}};
+    const std::vector<std::string> refusals = {
+        "veldot depth: cannot load text support: no veldot-text-depth.so in ",
+        "veldot render: cannot load 3D model support: no veldot-model-depth.so in "};
+    for (std::size_t i = 0; i < needingModules.size(); ++i) {
+      const fixture::RunResult drawn = run(needingModules[i]);
+      if (c.layout == Layout::kNoModules) {
+        EXPECT_EQ(drawn.exitCode, 1) << needingModules[i][0];
+        EXPECT_EQ(drawn.err.rfind(refusals[i] + fs::canonical(bin).string() + " or ", 0), 0u)
+            << drawn.err;
+        EXPECT_EQ(std::count(drawn.err.begin(), drawn.err.end(), '\n'), 1) << drawn.err;
+      } else {
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+      }
+    }
   }
-  EXPECT_EQ(files(), (std::vector<std::string>{"alone", "cube.stl", "demo.png"}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"beside", "beside.png", "cube.stl", "installed",
+                                               "installed.png", "model.png", "no-libraries",
+                                               "no-modules", "no-modules.png", "text.png"}));
 }
 
 }  // namespace

@@ -92,3 +92,19 @@ export function firstDifference(a, b) {
   }
   return null;
 }
+
+// [keyword, text] of each tEXt chunk of a PNG, in file order: the notes it carries.
+export function pngTextNotes(bytes) {
+  const notes = [];
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (type === 'tEXt') {
+      const data = bytes.subarray(at + 8, at + 8 + length);
+      const zero = data.indexOf(0);
+      notes.push([data.toString('latin1', 0, zero), data.toString('latin1', zero + 1)]);
+    }
+    at += 12 + length;
+  }
+  return notes;
+}

@@ -13,6 +13,7 @@ import {
   nearness,
   pgmBytes,
   pngBytes,
+  readRgb,
   rgbOf,
   scratchDir,
   site,
@@ -81,6 +82,12 @@ const cases = [
     ],
     options: { renderer: 'rdsgen', method: '3', dots: 'red,#0f0,blue,white', guideDots: true },
   },
+  // Sized for a print: lengths and fractions the pipeline parses itself.
+  {
+    map: 'grey16.png',
+    flags: ['--dpi', '100', '--eye-separation', '6.5cm', '--depth-of-field', '0.3', '--seed', '7'],
+    options: { dpi: '100', eyeSeparation: '6.5cm', depthOfField: '0.3', seed: '7' },
+  },
   {
     map: 'grey8.png',
     flags: ['--pattern', 'tile.png', '--strip-width', '30'],
@@ -110,6 +117,30 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     });
   }
 
+  // The page renders on several threads, each worker a part of the bands: the parts put
+  // together are the command's picture, however many, with guide dots, pattern and oversampling.
+  test('parts rendered apart and put together', () => {
+    for (const [index, parts] of [
+      [1, 3],
+      [4, 8],
+      [6, 5],
+      [9, 40],
+    ]) {
+      const { map, flags, options, pattern } = cases[index];
+      const depth = decodePicture(maps[map], map);
+      const tilePicture = pattern ? decodePicture(tile, 'tile.png') : null;
+      const withDots = { ...options, guideDots: true };
+      const pieces = Array.from({ length: parts }, (_, part) =>
+        veldot.renderPart(depth, withDots, tilePicture, part, parts),
+      );
+      const { width, fullHeight: height } = pieces[0];
+      const whole = { width, height, rgb: new Uint8Array(width * height * 3) };
+      for (const piece of pieces) whole.rgb.set(rgbOf(piece.pixels), piece.top * width * 3);
+      const native = nativeRender(['render', map, ...flags, '--guide-dots'], dir);
+      assert.equal(firstDifference(whole, native), null, `${map} ${flags.join(' ')} in ${parts}`);
+    }
+  });
+
   // The command writes the smallest layout: the demo's stereogram is a 4-bit palette, and
   // black and white only (--oversample 1) is 1-bit grey. Both are depth maps here.
   test("the command's own palette and 1-bit PNGs as depth maps", () => {
@@ -133,6 +164,29 @@ describe('the WebAssembly pipeline renders as the command does', () => {
     const rendered = veldot.render(veldot.demo(), { levels: '9' });
     const native = nativeRender(['demo', '--levels', '9'], dir);
     assert.equal(firstDifference({ ...rendered, rgb: rgbOf(rendered.pixels) }, native), null);
+  });
+
+  test('the command line takes names a shell or the command would misread', () => {
+    fs.copyFileSync(path.join(dir, 'grey8.png'), path.join(dir, '-x.png'));
+    fs.copyFileSync(path.join(dir, 'tile.png'), path.join(dir, "it's a tile.png"));
+    const line = veldot.commandLine(
+      { stripWidth: '30' },
+      { depthName: '-x.png', patternName: "it's a tile.png", output: 'named.png' },
+    );
+    assert.equal(
+      line,
+      "veldot render ./-x.png -o named.png --strip-width 30 --pattern 'it'\\''s a tile.png'",
+    );
+    const env = { ...process.env, PATH: `${path.dirname(cli)}:${process.env.PATH}` };
+    execFileSync('sh', ['-c', line], { cwd: dir, env });
+    const direct = nativeRender(
+      ['render', 'grey8.png', '--strip-width', '30', '--pattern', 'tile.png'],
+      dir,
+    );
+    assert.equal(
+      firstDifference(readRgb(fs.readFileSync(path.join(dir, 'named.png'))), direct),
+      null,
+    );
   });
 
   test("options outside the limits are the command's one-line usage errors", () => {

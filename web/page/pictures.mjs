@@ -33,12 +33,29 @@ function isPnm(bytes) {
   return bytes.length >= 2 && bytes[0] === 0x50 && bytes[1] >= 0x31 && bytes[1] <= 0x36;
 }
 
+// Whether the chunks of a PNG run past the end of bytes before its last one: what the command
+// calls truncated, whatever words the decoder found for it.
+function endsEarly(bytes) {
+  let at = 8;
+  while (at + 8 <= bytes.length) {
+    const length =
+      ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+    const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    if (type === 'IEND') return false;
+    at += 12 + length;
+  }
+  return true;
+}
+
 function decodePng(bytes, name) {
   let decoded;
   try {
     decoded = PNG.sync.read(PngBuffer.from(bytes), { skipRescale: true });
   } catch (error) {
-    throw new PictureError(`${name}: not a readable PNG (${error.message})`);
+    if (endsEarly(bytes)) {
+      throw new PictureError(`${name}: truncated PNG: the file ends before the picture does`);
+    }
+    throw new PictureError(`${name}: corrupt PNG (${error.message})`);
   }
   const picture = pictureOf(decoded.width, decoded.height, name);
   // Samples come at the file's depth (palette entries at 8 bits); bit replication up to 16 bits
@@ -56,7 +73,10 @@ function decodePnm(bytes, name) {
   const kind = bytes[1] - 0x30;
   let offset = 2;
   const fail = (what) => {
-    throw new PictureError(`${name}: not a readable Netpbm file (${what})`);
+    if (what === 'too few samples') {
+      throw new PictureError(`${name}: truncated PNM: the file ends before the picture does`);
+    }
+    throw new PictureError(`${name}: corrupt PNM: ${what}`);
   };
   const isSpace = (byte) => byte === 0x20 || (byte >= 0x09 && byte <= 0x0d);
   const skipSpaceAndComments = () => {
@@ -137,6 +157,42 @@ function decodePnm(bytes, name) {
     if (bitmap && !plain) offset = rowStart + Math.ceil(width / 8);
   }
   return picture;
+}
+
+// {width, height} of the picture in bytes from its header alone, before any pixel is decoded, so
+// that a picture too large to hold is refused at once; null when the header is not there.
+export function pictureHeader(bytes, name) {
+  if (isPng(bytes)) {
+    if (bytes.length < 24) {
+      throw new PictureError(`${name}: truncated PNG: the file ends before the picture does`);
+    }
+    const word = (at) =>
+      ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+    return sidesChecked(word(16), word(20), name);
+  }
+  if (isPnm(bytes)) {
+    // The header's numbers, read by the decoder's own parser on the header's bytes only.
+    const text = String.fromCharCode(...bytes.subarray(0, Math.min(bytes.length, 512)));
+    const numbers = text
+      .replace(/#[^\n\r]*/g, ' ')
+      .slice(2)
+      .trim()
+      .split(/\s+/);
+    const [width, height] = numbers.map(Number);
+    if (Number.isInteger(width) && Number.isInteger(height)) {
+      return sidesChecked(width, height, name);
+    }
+  }
+  return null;
+}
+
+function sidesChecked(width, height, name) {
+  if (width > kMaxSide || height > kMaxSide) {
+    throw new PictureError(
+      `${name}: the picture is ${width}x${height} pixels; veldot takes sides up to ${kMaxSide}`,
+    );
+  }
+  return { width, height };
 }
 
 // The picture in bytes, a PNG or a Netpbm file told from its first bytes, never its name.

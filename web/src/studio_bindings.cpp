@@ -4,6 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -41,6 +42,13 @@ const OptionField<StereogramOptions> kStereogramFields[] = {
     {"oversample", "--oversample", &StereogramOptions::oversample},
     {"view", "--view", &StereogramOptions::view},
     {"hiddenSurface", "--hidden-surface", &StereogramOptions::hiddenSurface},
+    {"seed", "--seed", &StereogramOptions::seed},
+    {"dpi", "--dpi", &StereogramOptions::dpi},
+    {"eyeSeparation", "--eye-separation", &StereogramOptions::eyeSeparation},
+    {"depthOfField", "--depth-of-field", &StereogramOptions::depthOfField},
+    {"printSize", "--print-size", &StereogramOptions::printSize},
+    {"printWidth", "--width", &StereogramOptions::printWidth},
+    {"dotSize", "--dot-size", &StereogramOptions::dotSize},
     {"invert", "--invert", nullptr, &StereogramOptions::invert},
     {"guideDots", "--guide-dots", nullptr, &StereogramOptions::guideDots},
 };
@@ -53,6 +61,7 @@ const OptionField<RevealOptions> kRevealFields[] = {
     {"levels", "--levels", &RevealOptions::levels},
     {"oversample", "--oversample", &RevealOptions::oversample},
     {"view", "--view", &RevealOptions::view},
+    {"guideDots", "--guide-dots", nullptr, &RevealOptions::guideDots},
 };
 
 // The options in object: a field that is missing, null or blank takes its default, as a flag
@@ -203,19 +212,104 @@ val render(val depth, val options, val pattern) {
     Picture picture = veldot::host::renderStereogram(plan, depthMap);
     val out = pictureObject(picture);
     out.set("plan", planObject(plan));
+    out.set("note", veldot::host::stereogramNote(plan));
     return out;
   });
 }
 
-// The depth picture a stereogram was rendered from, as veldot reveal finds it.
-val reveal(val stereogram, val options) {
+// PictureRows that keeps what comes before the first band: the guide band's rows.
+class HeadRows final : public veldot::host::PictureRows {
+ public:
+  void begin(int width, int) override { rowWidth = static_cast<std::size_t>(width); }
+  void write(const uint32_t* rows, int count) override {
+    pixels.insert(pixels.end(), rows, rows + static_cast<std::size_t>(count) * rowWidth);
+    height += count;
+  }
+  std::size_t rowWidth = 0;
+  int height = 0;  // rows written
+  std::vector<uint32_t> pixels;
+};
+
+// Part part of parts of the stereogram render gives: the plan cut into bands, and of them the
+// part'th run, rendered from its own depth rows alone (and, for the first part, the guide band
+// above them). Every part's rows are the rows the whole render gives, so parts rendered by
+// several workers at once and put together at their top rows make the same picture.
+// {width, height, pixels, top, fullHeight, plan}: height rows from row top of fullHeight.
+val renderPart(val depth, val options, val pattern, int part, int parts) {
+  return guarded([&] {
+    StereogramOptions typed = optionsFrom(options, kStereogramFields);
+    typed.pattern = !pattern.isNull() && !pattern.isUndefined();
+    veldot::host::checkStereogramOptions(typed);
+    std::optional<Image> tile;
+    if (typed.pattern) tile = imageFrom(pattern, "the pattern tile");
+    const std::string subject =
+        depth["name"].isString() ? depth["name"].as<std::string>() : std::string("the depth map");
+    const double width = depth["width"].as<double>();
+    const double height = depth["height"].as<double>();
+    const val samples = depth["pixels"];
+    if (!(width >= 1 && width <= veldot::host::kMaxPictureSide && height >= 1 &&
+          height <= veldot::host::kMaxPictureSide) ||
+        samples["length"].as<double>() != width * height * 4) {
+      throw Error(ErrorKind::kInput, subject + ": the pixels do not fill the picture");
+    }
+    const veldot::host::StereogramPlan plan = veldot::host::planStereogram(
+        typed, static_cast<int>(width), static_cast<int>(height), std::move(tile), subject);
+    veldot::host::StereogramBands bands(plan, parts);
+    const int first = bands.bandCount() * part / parts;
+    const int end = bands.bandCount() * (part + 1) / parts;
+    const int headRows = plan.height() - plan.depthHeight;
+    HeadRows head;
+    if (part == 0) bands.begin(head);
+    int rows = 0;
+    for (int band = first; band < end; ++band) rows += bands.rowsOf(band);
+    Picture out(bands.width(), head.height + rows);
+    std::copy(head.pixels.begin(), head.pixels.end(), out.pixels.begin());
+    const std::size_t depthRow = static_cast<std::size_t>(bands.depthWidth()) * 4;
+    std::vector<veldot::host::Rgba16> depthRows(static_cast<std::size_t>(bands.bandRows()) *
+                                                bands.depthWidth());
+    int row = head.height;
+    for (int band = first; band < end; ++band) {
+      const std::size_t from = static_cast<std::size_t>(band) * bands.bandRows() * depthRow;
+      const std::size_t count = static_cast<std::size_t>(bands.rowsOf(band)) * depthRow;
+      val(emscripten::typed_memory_view(count, reinterpret_cast<uint16_t*>(depthRows.data())))
+          .call<void>("set", samples.call<val>("subarray", static_cast<double>(from),
+                                               static_cast<double>(from + count)));
+      bands.render(band, depthRows.data(), &out.at(0, row));
+      row += bands.rowsOf(band);
+    }
+    val result = pictureObject(out);
+    const int top = part == 0 ? 0 : headRows + first * bands.bandRows();
+    result.set("top", top);
+    result.set("fullHeight", plan.height());
+    result.set("plan", planObject(plan));
+    result.set("note", veldot::host::stereogramNote(plan));
+    return result;
+  });
+}
+
+// The depth picture a stereogram was rendered from, as veldot reveal finds it: options as
+// typed, completed from the stereogram note among texts (its file's text notes), madeByVeldot
+// whether the file says veldot made it. {picture..., notices}: what the note changed, one line
+// each, as the command prints them.
+val reveal(val stereogram, val options, val texts, bool madeByVeldot) {
   return guarded([&] {
     const RevealOptions typed = optionsFrom(options, kRevealFields);
     veldot::host::checkRevealOptions(typed);
     const std::string subject = stereogram["name"].isString() ? stereogram["name"].as<std::string>()
                                                               : std::string("the stereogram");
-    Picture depth = veldot::host::revealDepth(imageFrom(stereogram, subject), typed, subject);
-    return pictureObject(depth);
+    const Image image = imageFrom(stereogram, subject);
+    std::vector<std::string> notes;
+    const int count = texts.isUndefined() || texts.isNull() ? 0 : texts["length"].as<int>();
+    for (int i = 0; i < count; ++i) notes.push_back(texts[i].as<std::string>());
+    veldot::host::NotedRevealOptions noted =
+        veldot::host::revealOptionsWithNote(typed, notes, image.width, image.height);
+    noted.options.madeByVeldot = noted.options.madeByVeldot || madeByVeldot;
+    Picture depth = veldot::host::revealDepth(image, noted.options, subject);
+    val out = pictureObject(depth);
+    val notices = val::array();
+    for (const std::string& notice : noted.notices) notices.call<void>("push", notice);
+    out.set("notices", notices);
+    return out;
   });
 }
 
@@ -231,6 +325,16 @@ val demo() {
   return out;
 }
 
+// {} when a picture of width x height, known from its file's header, is within the pixel limit
+// the command reads files under by default; its error otherwise, before any pixel is decoded.
+val checkPictureSize(std::string subject, double width, double height) {
+  return guarded([&] {
+    veldot::host::checkPictureSize(subject, static_cast<int>(width), static_cast<int>(height),
+                                   std::nullopt);
+    return val::object();
+  });
+}
+
 val stereogramFields() {
   return fieldList(kStereogramFields);
 }
@@ -243,8 +347,10 @@ val revealFields() {
 
 EMSCRIPTEN_BINDINGS(veldot_studio) {
   emscripten::function("render", &render);
+  emscripten::function("renderPart", &renderPart);
   emscripten::function("reveal", &reveal);
   emscripten::function("demo", &demo);
+  emscripten::function("checkPictureSize", &checkPictureSize);
   emscripten::function("stereogramFields", &stereogramFields);
   emscripten::function("revealFields", &revealFields);
 }
