@@ -8,6 +8,8 @@
 #include "depth_source_flags.h"
 #include "stereogram_flags.h"
 #include "veldot_image.h"
+#include "veldot_video_format.h"
+#include "video_files.h"
 
 namespace veldot::cli {
 
@@ -20,6 +22,7 @@ struct AnimateFlags {
   AnimationFlags animation;
   DepthSourceFlags source;
   int turntable = 0;
+  long long maxFrames = kDefaultMaxFrames;
 };
 
 // A full turn of a model about the vertical axis, frame index at 360 * index / count degrees
@@ -53,6 +56,15 @@ void animate(const AnimateFlags& flags) {
                       "animate takes depth pictures, or one 3D model with --turntable N; make "
                       "text with veldot depth --text first");
   }
+  if (flags.inputs.size() == 1 && video::isVideoFile(flags.inputs.front())) {
+    checkDepthSourceFlags(flags.source, false);
+    // The header first: it gives the frame rate and audio the output keeps.
+    VideoFrames frames(flags.inputs.front(), flags.stereogram.options.maxPixels, flags.maxFrames);
+    const std::unique_ptr<image::AnimationFile> animation =
+        createAnimation(flags.animation, flags.output, &frames);
+    renderAnimation(frames, flags.stereogram, flags.animation, *animation);
+    return;
+  }
   // Every check of the output before the first input byte is read.
   const std::unique_ptr<image::AnimationFile> animation =
       createAnimation(flags.animation, flags.output);
@@ -84,18 +96,20 @@ Command addAnimateCommand(CLI::App& app) {
   auto flags = std::make_shared<AnimateFlags>();
   CLI::App* command = app.add_subcommand(
       "animate",
-      "Turn a sequence of depth pictures into an animated stereogram (GIF, WebP or a directory "
-      "of PNG frames) whose dots stay put where the depth does not change.");
+      "Turn a depth video or a sequence of depth pictures into an animated stereogram (a video, "
+      "GIF, WebP or a directory of PNG frames) whose dots stay put where the depth does not "
+      "change.");
   command
       ->add_option("DEPTH", flags->inputs,
-                   "the frames: several pictures, a directory of them (sorted by name), a "
-                   "pattern such as depth%04d.png, an animated GIF or WebP, or one 3D model "
-                   "with --turntable")
+                   "the frames: a video (MP4, MOV, WebM, MKV, AVI; its luma is nearness), several "
+                   "pictures, a directory of them (sorted by name), a pattern such as "
+                   "depth%04d.png, an animated GIF or WebP, or one 3D model with --turntable")
       ->type_name("FILE...")
       ->required();
   command
       ->add_option("-o,--output", flags->output,
-                   "OUT.gif, OUT.webp (lossless) or DIR/ for numbered PNG frames")
+                   "OUT.mp4 or OUT.mov (H.264), OUT.webm (VP9), OUT.mkv (FFV1, lossless), OUT.gif, "
+                   "OUT.webp (lossless) or DIR/ for numbered PNG frames")
       ->type_name("OUT")
       ->required();
   addStereogramFlags(command, flags->stereogram);
@@ -106,6 +120,12 @@ Command addAnimateCommand(CLI::App& app) {
                    "(--rotate, --size, --perspective and --base shape it as for render)")
       ->type_name("N")
       ->check(CLI::Range(1, 10000));
+  command
+      ->add_option("--max-frames", flags->maxFrames,
+                   "refuse a depth video of more than N frames, from its header before it is "
+                   "decoded; default 1000000")
+      ->type_name("N")
+      ->check(CLI::Range(1LL, 1LL << 40));
   addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { animate(*flags); }};
 }

@@ -20,6 +20,7 @@ Command addApplyCommand(CLI::App& app);
 Command addRevealCommand(CLI::App& app);
 Command addAnimateCommand(CLI::App& app);
 Command addDepthCommand(CLI::App& app);
+Command addJoinCommand(CLI::App& app);
 
 // Unlisted: the manual pages and the completion scripts, from app's options once they are all
 // added.

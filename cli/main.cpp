@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
       veldot::cli::addApplyCommand(app),
       veldot::cli::addRevealCommand(app),
       veldot::cli::addDepthCommand(app),
+      veldot::cli::addJoinCommand(app),
       veldot::cli::addManualCommand(app, std::string("veldot ") + VELDOT_VERSION),
       veldot::cli::addCompletionsCommand(app),
   };

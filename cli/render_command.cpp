@@ -7,7 +7,9 @@
 #include "stereogram_flags.h"
 #include "veldot_host.h"
 #include "veldot_image.h"
+#include "veldot_video_format.h"
 #include "veldot_workers.h"
+#include "video_files.h"
 
 namespace veldot::cli {
 
@@ -19,6 +21,7 @@ struct RenderFlags {
   std::optional<std::string> depthRange;
   StereogramFlags stereogram;
   DepthSourceFlags source;
+  int frame = 0;
 };
 
 void render(const RenderFlags& flags) {
@@ -42,7 +45,19 @@ void render(const RenderFlags& flags) {
   if (flags.source.text || model) {
     made = imageOf(depthFromSource(flags.depthPath, flags.source));
     depth = std::make_unique<host::ImageRows>(made);
+  } else if (video::isVideoFile(*flags.depthPath)) {
+    VideoFrames frames(*flags.depthPath, options.maxPixels, kDefaultMaxFrames);
+    if (flags.frame >= frames.size()) {
+      throw host::Error(host::ErrorKind::kUsage, "--frame " + std::to_string(flags.frame) + ": " +
+                                                     *flags.depthPath + " has frames 0 to " +
+                                                     std::to_string(frames.size() - 1));
+    }
+    made = frames.read(flags.frame);
+    depth = std::make_unique<host::ImageRows>(made);
   } else {
+    if (flags.frame != 0) {
+      throw host::Error(host::ErrorKind::kUsage, "--frame picks a frame of a depth video");
+    }
     depth = image::openPicture(*flags.depthPath, read);
   }
   std::optional<host::Image> pattern;
@@ -62,11 +77,11 @@ void render(const RenderFlags& flags) {
 
 Command addRenderCommand(CLI::App& app) {
   auto flags = std::make_shared<RenderFlags>();
-  CLI::App* command =
-      app.add_subcommand("render",
-                         "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF or EXR; "
-                         "brighter is nearer), a 3D "
-                         "model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a stereogram.");
+  CLI::App* command = app.add_subcommand(
+      "render",
+      "Turn a depth picture (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF or EXR; brighter is nearer), a "
+      "frame of a depth video, a 3D model (OBJ, STL, PLY, glTF/GLB, OFF) or --text into a "
+      "stereogram.");
   command
       ->add_option_function<std::string>(
           "DEPTH", [flags](const std::string& path) { flags->depthPath = path; },
@@ -79,6 +94,11 @@ Command addRenderCommand(CLI::App& app) {
           "distances or 10,0.5 for disparities; default: the picture's largest finite sample is "
           "nearest, its smallest farthest. NaN and infinite samples are always far",
           "NEAR,FAR");
+  command
+      ->add_option("--frame", flags->frame,
+                   "with a depth video: the frame to render, numbered from 0; default 0")
+      ->type_name("N")
+      ->check(CLI::Range(0, 100'000'000));
   addStereogramFlags(command, flags->stereogram);
   addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { render(*flags); }};

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "window_fields.h"
 #include "window_sums.h"
 
 namespace veldot::bench {
@@ -13,10 +14,6 @@ namespace veldot::bench {
 namespace {
 
 constexpr int kRadius = 4;  // the 9 x 9 window, as measureLeak's
-
-double lumaOf(uint32_t colour) {
-  return 0.299 * host::redOf(colour) + 0.587 * host::greenOf(colour) + 0.114 * host::blueOf(colour);
-}
 
 bool rowHasRaised(const MadeWith& made, int y) {
   const auto row = made.raised.begin() + static_cast<std::ptrdiff_t>(y) * made.depthWidth;
@@ -53,33 +50,7 @@ std::vector<double> distanceToRaised(const MadeWith& made, int y, int width) {
 
 BesideFigures measureBesideShapes(const host::Picture& picture, const MadeWith& made) {
   const int width = picture.width, height = picture.height;
-  const std::size_t count = picture.pixels.size();
-  std::vector<double> luma(count), squared(count), blended(count), same(count), raised(count);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      const uint32_t colour = picture.pixels[i] & 0xFFFFFF;
-      luma[i] = lumaOf(colour);
-      squared[i] = luma[i] * luma[i];
-      blended[i] = std::find(made.pureColours.begin(), made.pureColours.end(), colour) ==
-                           made.pureColours.end()
-                       ? 1
-                       : 0;
-      same[i] = x + 1 < width && (picture.pixels[i + 1] & 0xFFFFFF) == colour ? 1 : 0;
-      const int depthX = x - made.stripWidth;
-      raised[i] = depthX >= 0 && depthX < made.depthWidth &&
-                          made.raised[static_cast<std::size_t>(y) * made.depthWidth + depthX]
-                      ? 1
-                      : 0;
-    }
-  }
-  AreaSums lumaSums(width, height), squareSums(width, height), blendSums(width, height),
-      sameSums(width, height), raisedSums(width, height);
-  lumaSums.fill(luma, width, height);
-  squareSums.fill(squared, width, height);
-  blendSums.fill(blended, width, height);
-  sameSums.fill(same, width, height);
-  raisedSums.fill(raised, width, height);
+  const WindowFields fields(picture, made);
   const double area = (2 * kRadius + 1) * (2 * kRadius + 1);
   const double strip = made.stripWidth;
   std::vector<std::pair<double, bool>> contrast, blend, sameness;
@@ -90,16 +61,17 @@ BesideFigures measureBesideShapes(const host::Picture& picture, const MadeWith& 
     // The last column is left out as measureLeak leaves it: it has no right neighbour.
     for (int x = kRadius; x < width - kRadius - 1; ++x) {
       const int x0 = x - kRadius, y0 = y - kRadius, x1 = x + kRadius, y1 = y + kRadius;
-      if (raisedSums.sum(x0, y0, x1, y1) != 0) continue;  // a raised pixel in the window
+      if (fields.raised.sum(x0, y0, x1, y1) != 0) continue;  // a raised pixel in the window
       const bool inStrip = x < made.stripWidth;
       const bool beside = inStrip ? shapeRow : distance[x] <= 1.5 * strip;
       const bool away = inStrip ? !shapeRow : distance[x] > 3 * strip;
       if (!beside && !away) continue;  // between 1.5 and 3 strips: neither
-      const double mean = lumaSums.sum(x0, y0, x1, y1) / area;
-      const double variance = std::max(0.0, squareSums.sum(x0, y0, x1, y1) / area - mean * mean);
+      const double mean = fields.luma.sum(x0, y0, x1, y1) / area;
+      const double variance =
+          std::max(0.0, fields.squared.sum(x0, y0, x1, y1) / area - mean * mean);
       contrast.emplace_back(std::sqrt(variance), beside);
-      blend.emplace_back(blendSums.sum(x0, y0, x1, y1) / area, beside);
-      sameness.emplace_back(sameSums.sum(x0, y0, x1, y1) / area, beside);
+      blend.emplace_back(fields.blended.sum(x0, y0, x1, y1) / area, beside);
+      sameness.emplace_back(fields.same.sum(x0, y0, x1, y1) / area, beside);
       ++(beside ? figures.besidePixels : figures.awayPixels);
     }
   }

@@ -1,4 +1,5 @@
 #include "picture_measures.h"
+#include "window_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,33 +100,7 @@ MadeWith madeWith(const host::StereogramPlan& plan, const host::Image& depth) {
 
 LeakFigures measureLeak(const host::Picture& picture, const MadeWith& made) {
   const int width = picture.width, height = picture.height;
-  std::vector<double> luma(picture.pixels.size()), lumaSquared(picture.pixels.size()),
-      blended(picture.pixels.size()), same(picture.pixels.size()), raised(picture.pixels.size());
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      const uint32_t colour = picture.at(x, y) & 0xFFFFFF;
-      luma[i] = lumaOf(colour);
-      lumaSquared[i] = luma[i] * luma[i];
-      blended[i] = std::find(made.pureColours.begin(), made.pureColours.end(), colour) ==
-                           made.pureColours.end()
-                       ? 1
-                       : 0;
-      same[i] = x + 1 < width && (picture.at(x + 1, y) & 0xFFFFFF) == colour ? 1 : 0;
-      const int depthX = x - made.stripWidth;
-      raised[i] = depthX >= 0 && depthX < made.depthWidth &&
-                          made.raised[static_cast<std::size_t>(y) * made.depthWidth + depthX]
-                      ? 1
-                      : 0;
-    }
-  }
-  AreaSums lumaSums(width, height), squareSums(width, height), blendSums(width, height),
-      sameSums(width, height), raisedSums(width, height);
-  lumaSums.fill(luma, width, height);
-  squareSums.fill(lumaSquared, width, height);
-  blendSums.fill(blended, width, height);
-  sameSums.fill(same, width, height);
-  raisedSums.fill(raised, width, height);
+  const WindowFields fields(picture, made);
   std::vector<std::pair<double, bool>> contrast, blend, sameness;
   LeakFigures figures;
   double blendRaised = 0, blendFar = 0;
@@ -133,22 +108,22 @@ LeakFigures measureLeak(const host::Picture& picture, const MadeWith& made) {
   for (int y = kRadius; y < height - kRadius; ++y) {
     for (int x = made.stripWidth + kRadius; x < width - kRadius - 1; ++x) {
       const int x0 = x - kRadius, y0 = y - kRadius, x1 = x + kRadius, y1 = y + kRadius;
-      const double raisedCount = raisedSums.sum(x0, y0, x1, y1);
+      const double raisedCount = fields.raised.sum(x0, y0, x1, y1);
       if (raisedCount != 0 && raisedCount != area) continue;  // near a depth edge
       const bool isRaised = raisedCount == area;
-      const double mean = lumaSums.sum(x0, y0, x1, y1) / area;
-      const double variance = std::max(0.0, squareSums.sum(x0, y0, x1, y1) / area - mean * mean);
-      const double blendShare = blendSums.sum(x0, y0, x1, y1) / area;
+      const double mean = fields.luma.sum(x0, y0, x1, y1) / area;
+      const double variance =
+          std::max(0.0, fields.squared.sum(x0, y0, x1, y1) / area - mean * mean);
+      const double blendShare = fields.blended.sum(x0, y0, x1, y1) / area;
       contrast.emplace_back(std::sqrt(variance), isRaised);
       blend.emplace_back(blendShare, isRaised);
-      sameness.emplace_back(sameSums.sum(x0, y0, x1, y1) / area, isRaised);
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      sameness.emplace_back(fields.same.sum(x0, y0, x1, y1) / area, isRaised);
       if (isRaised) {
         ++figures.raisedPixels;
-        blendRaised += blended[i];
+        blendRaised += fields.blended.sum(x, y, x, y);
       } else {
         ++figures.farPixels;
-        blendFar += blended[i];
+        blendFar += fields.blended.sum(x, y, x, y);
       }
     }
   }

@@ -194,6 +194,29 @@ void writeGrey16Png(const std::string& path, int width, int height,
 // that writing to path would, and leaves nothing behind.
 void checkOutput(const std::string& path);
 
+// An output file for a writer that opens it by name itself (a video's muxer, which reopens it
+// to move its index first): the temporary file any output gets (in the target's directory,
+// unnamed where the file system allows, removed on a signal), named by its descriptor's path in
+// /proc, put in place by commit(). Throws as checkOutput does, and a usage Error for a stream
+// or "-". Without commit(), nothing is left behind.
+class NamedOutput {
+ public:
+  explicit NamedOutput(const std::string& path);
+  ~NamedOutput();
+  NamedOutput(const NamedOutput&) = delete;
+  NamedOutput& operator=(const NamedOutput&) = delete;
+
+  // The name to open the unfinished file by, for writing and reading, in this process only.
+  const std::string& name() const { return name_; }
+  // Puts what was written at the path, in one step.
+  void commit();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::string name_;
+};
+
 // For a command: SIGINT, SIGTERM and SIGHUP (where not ignored) remove an output's unfinished
 // temporary file before ending the process, and SIGXFSZ is ignored so that a file-size limit
 // fails the write with "File too large" instead of killing the process.
@@ -210,6 +233,9 @@ class FrameSequence {
   virtual std::string name(int index) const = 0;
   // The frame decoded whole; throws an input Error naming it.
   virtual host::Image read(int index) = 0;
+  // True when frames must be read in order, by the process that opened them (a video's decoder
+  // holds the stream's state); otherwise any frame may be read in any forked copy.
+  virtual bool readsInOrder() const { return false; }
 };
 
 // The frames inputs name: several picture files, one per frame; or one directory (its regular

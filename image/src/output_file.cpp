@@ -100,6 +100,27 @@ void OutputFile::commit() {
   }
 }
 
+struct NamedOutput::Parts {
+  OutputTarget target;
+  std::unique_ptr<TemporaryFile> file;
+};
+
+NamedOutput::NamedOutput(const std::string& path) : parts_(std::make_unique<Parts>()) {
+  parts_->target = findOutputTarget(path);
+  if (parts_->target.kind != OutputKind::kFile) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      "cannot write " + path + ": this output is written to a file, not a stream");
+  }
+  parts_->file = temporaryFor(parts_->target, path);
+  name_ = "/proc/self/fd/" + std::to_string(parts_->file->descriptor());
+}
+
+NamedOutput::~NamedOutput() = default;
+
+void NamedOutput::commit() {
+  parts_->file->placeAt(parts_->target.file);
+}
+
 // What the constructor checks, opening no stream: a FIFO's reader would see its end at once.
 void checkOutput(const std::string& path) {
   const OutputTarget target = findOutputTarget(path);

@@ -103,7 +103,8 @@ TEST_F(HostileInputs, AnimateChecksItsOutputBeforeDecodingAnyFrame) {
     int exitCode;
     std::string saying;
   } outputs[] = {
-      {"out.png", 2, "an animation is written as .gif, .webp or a directory"},
+      {"out.png", 2,
+       "an animation is written as .mp4, .mov, .webm, .mkv, .gif, .webp or a directory"},
       {"full/", 1, "it exists and is not an empty directory"},
       {"missing/dir/out.gif", 1, "missing/dir/out.gif"},
   };

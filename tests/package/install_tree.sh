@@ -25,6 +25,7 @@ done
 libdir=$(dirname "$(find "$prefix" -name libveldot.so.0)")
 [ -n "$libdir" ] || fail "no libveldot.so.0"
 [ -e "$libdir/veldot/veldot-text-depth.so" ] || fail "no text module in $libdir/veldot"
+[ -e "$libdir/veldot/veldot-video.so" ] || fail "no video module in $libdir/veldot"
 
 # One version: the command's is the Debian package's.
 debian_version=$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Version)
