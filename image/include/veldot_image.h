@@ -47,17 +47,19 @@ struct DepthRange {
 DepthRange parseDepthRange(const std::string& text);
 
 struct ReadOptions {
-  // For float pictures (TIFF, PFM): without it, the largest finite sample in the picture is the
-  // nearest and the smallest the far plane, as brighter is nearer in integer pictures. NaN and
-  // infinite samples are always the far plane (they arrive transparent, so --invert keeps them
-  // far). Integer samples are nearness as they stand and ignore it.
+  // For float pictures (TIFF, PFM, EXR): without it, the largest finite sample in the picture is
+  // the nearest and the smallest the far plane, as brighter is nearer in integer pictures (an
+  // EXR's Z channel, distances, the other way round). NaN and infinite samples are always the
+  // far plane (they arrive transparent, so --invert keeps them far). Integer samples are nearness
+  // as they stand and ignore it.
   std::optional<DepthRange> depthRange;
 };
 
 // The picture at path ("-" for standard input), decoded whole: PNG (any colour type and depth,
 // interlaced or not), Netpbm (PBM, PGM, PPM, plain or binary; PFM), JPEG (8-bit grey and
-// colour), WebP (the first frame of an animation), GIF (the first frame) or TIFF (8- and 16-bit
-// integer and 32-bit float samples, grey or RGB, strips or tiles).
+// colour), WebP (the first frame of an animation), GIF (the first frame), TIFF (8- and 16-bit
+// integer and 32-bit float samples, grey or RGB, strips or tiles) or OpenEXR (depth from Z, Y
+// or RGB).
 host::Image readPicture(const std::string& path, const ReadOptions& options = {});
 
 // A text note a picture file carries: a PNG's tEXt, zTXt or iTXt chunk (keyword and text, as

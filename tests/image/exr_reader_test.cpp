@@ -1,6 +1,6 @@
 // OpenEXR depth maps, written here with OpenEXR's own library: a depth pass's Z channel of scene
 // distances and an RGB picture render the same stereogram as the same depth in a 16-bit PNG, and
-// a truncated file is refused in one line.
+// a truncated or oversized file is refused in one line.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -105,7 +105,7 @@ TEST_F(ExrDepth, RendersTheSameStereogramAsTheSameDepthInPng) {
   }
 }
 
-TEST_F(ExrDepth, DamagedFilesAreRefusedInOneLine) {
+TEST_F(ExrDepth, DamagedAndOversizedFilesAreRefusedInOneLine) {
   writeExr(path("pass.exr"), {"Z"}, distanceOf);
   const std::vector<uint8_t> good = readBytes("pass.exr");
   struct Case {
@@ -125,6 +125,12 @@ TEST_F(ExrDepth, DamagedFilesAreRefusedInOneLine) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_FALSE(std::filesystem::exists(path("out.png")));
   }
+  // The data window is checked before anything is decoded.
+  const fixture::RunResult run =
+      veldot({"render", "pass.exr", "-o", "out.png", "--max-pixels", "1000"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("pass.exr"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1000"), std::string::npos) << run.err;
 }
 
 }  // namespace
