@@ -23,6 +23,7 @@ struct AnimateFlags {
   DepthSourceFlags source;
   int turntable = 0;
   long long maxFrames = kDefaultMaxFrames;
+  std::optional<std::string> depthRange;  // float frames: one range for every frame
 };
 
 // A full turn of a model about the vertical axis, frame index at 360 * index / count degrees
@@ -56,7 +57,14 @@ void animate(const AnimateFlags& flags) {
                       "animate takes depth pictures, or one 3D model with --turntable N; make "
                       "text with veldot depth --text first");
   }
-  if (flags.inputs.size() == 1 && video::isVideoFile(flags.inputs.front())) {
+  const bool oneInput = flags.inputs.size() == 1;
+  if (flags.depthRange && oneInput &&
+      (video::isVideoFile(flags.inputs.front()) || isModelFile(flags.inputs.front()))) {
+    throw host::Error(host::ErrorKind::kUsage,
+                      "--depth-range maps float depth frames (TIFF, PFM, EXR); " +
+                          flags.inputs.front() + " has none");
+  }
+  if (oneInput && video::isVideoFile(flags.inputs.front())) {
     checkDepthSourceFlags(flags.source, false);
     // The header first: it gives the frame rate and audio the output keeps.
     VideoFrames frames(flags.inputs.front(), flags.stereogram.options.maxPixels, flags.maxFrames);
@@ -85,8 +93,10 @@ void animate(const AnimateFlags& flags) {
   }
   checkDepthSourceFlags(flags.source, false);
   // Animated pictures given as input are decoded whole: --max-pixels bounds all their frames.
+  image::ReadOptions read;
+  if (flags.depthRange) read.depthRange = image::parseDepthRange(*flags.depthRange);
   const std::unique_ptr<image::FrameSequence> frames = image::openFrameSequence(
-      flags.inputs, host::maxPixelsOption(flags.stereogram.options.maxPixels));
+      flags.inputs, host::maxPixelsOption(flags.stereogram.options.maxPixels), read);
   renderAnimation(*frames, flags.stereogram, flags.animation, *animation);
 }
 
@@ -126,6 +136,10 @@ Command addAnimateCommand(CLI::App& app) {
                    "decoded; default 1000000")
       ->type_name("N")
       ->check(CLI::Range(1LL, 1LL << 40));
+  addText(command, "--depth-range", flags->depthRange,
+          "float depth frames (TIFF, PFM, EXR): the samples that are nearest and farthest in every "
+          "frame, e.g. 2,10 for a depth pass's distances; default: each frame's own range",
+          "NEAR,FAR");
   addDepthSourceFlags(command, flags->source);
   return Command{command, [flags] { animate(*flags); }};
 }

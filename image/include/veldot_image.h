@@ -245,9 +245,10 @@ class FrameSequence {
 // depth%04d.png (frames numbered from 0, or from 1 when there is no frame 0, up to the first
 // missing number); or one animated GIF or WebP (every frame as shown). Any other single input is
 // a one-frame animation. Animated inputs are decoded whole, and refused when they hold more
-// than maxPixels pixels in all.
+// than maxPixels pixels in all. Every still frame is read with read's options: one --depth-range
+// for all of a sequence of float depth passes, so that a distance means one depth in every frame.
 std::unique_ptr<FrameSequence> openFrameSequence(const std::vector<std::string>& inputs,
-                                                 long long maxPixels);
+                                                 long long maxPixels, const ReadOptions& read = {});
 
 struct AnimationOptions {
   int fps = 12;

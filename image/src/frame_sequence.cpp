@@ -33,31 +33,34 @@ bool exists(const std::string& path) {
 // Frames that are picture files, read one at a time when asked for.
 class FileFrames final : public FrameSequence {
  public:
-  explicit FileFrames(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  FileFrames(std::vector<std::string> paths, const ReadOptions& read)
+      : paths_(std::move(paths)), read_(read) {}
   int size() const override { return static_cast<int>(paths_.size()); }
   std::string name(int index) const override { return paths_[static_cast<std::size_t>(index)]; }
-  host::Image read(int index) override { return readPicture(name(index)); }
+  host::Image read(int index) override { return readPicture(name(index), read_); }
 
  private:
   std::vector<std::string> paths_;
+  ReadOptions read_;
 };
 
 // One still, read once (a FIFO or standard input cannot be read again) and decoded when asked.
 class HeldFrame final : public FrameSequence {
  public:
-  HeldFrame(std::string name, std::vector<uint8_t> bytes)
-      : name_(std::move(name)), bytes_(std::move(bytes)) {}
+  HeldFrame(std::string name, std::vector<uint8_t> bytes, const ReadOptions& read)
+      : name_(std::move(name)), bytes_(std::move(bytes)), read_(read) {}
   int size() const override { return 1; }
   std::string name(int) const override { return name_; }
   host::Image read(int) override {
     const std::unique_ptr<PictureDecoder> decoder =
-        openDecoder(ByteSource::overMemory(bytes_.data(), bytes_.size(), name_), ReadOptions{});
+        openDecoder(ByteSource::overMemory(bytes_.data(), bytes_.size(), name_), read_);
     return decodeRemainingRows(*decoder);
   }
 
  private:
   std::string name_;
   std::vector<uint8_t> bytes_;
+  ReadOptions read_;
 };
 
 // Frames decoded from one animated picture, all at once.
@@ -107,14 +110,14 @@ std::vector<std::string> patternFrames(const std::string& text, const FramePatte
 }  // namespace
 
 std::unique_ptr<FrameSequence> openFrameSequence(const std::vector<std::string>& inputs,
-                                                 long long maxPixels) {
+                                                 long long maxPixels, const ReadOptions& read) {
   if (inputs.empty()) throw host::Error(host::ErrorKind::kUsage, "no depth frames given");
-  if (inputs.size() > 1) return std::make_unique<FileFrames>(inputs);
+  if (inputs.size() > 1) return std::make_unique<FileFrames>(inputs, read);
   const std::string& input = inputs.front();
-  if (isDirectory(input)) return std::make_unique<FileFrames>(directoryFrames(input));
+  if (isDirectory(input)) return std::make_unique<FileFrames>(directoryFrames(input), read);
   if (!exists(input)) {
     if (const std::optional<FramePattern> pattern = parseFramePattern(input)) {
-      return std::make_unique<FileFrames>(patternFrames(input, *pattern));
+      return std::make_unique<FileFrames>(patternFrames(input, *pattern), read);
     }
   }
   const std::unique_ptr<ByteSource> source = ByteSource::openFile(input);
@@ -125,7 +128,7 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::vector<std::string>&
   if (looksLikeWebp(bytes)) {
     return std::make_unique<DecodedFrames>(input, animatedWebpFrames(bytes, input, maxPixels));
   }
-  return std::make_unique<HeldFrame>(source->name(), std::move(bytes));
+  return std::make_unique<HeldFrame>(source->name(), std::move(bytes), read);
 }
 
 }  // namespace veldot::image

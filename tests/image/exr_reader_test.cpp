@@ -105,6 +105,34 @@ TEST_F(ExrDepth, RendersTheSameStereogramAsTheSameDepthInPng) {
   }
 }
 
+TEST_F(ExrDepth, NumberedDepthPassesAnimateWithOneRangeForEveryFrame) {
+  // Frame 1 holds only the nearer half of frame 0's distances: each frame's own range would
+  // stretch it over the whole depth, where one --depth-range keeps a distance at one depth.
+  veldot::image::writeGrey16Png(path("png0.png"), kWidth, kHeight, pngDepth());
+  writeExr(path("pass0.exr"), {"Z"}, distanceOf);
+  std::vector<uint16_t> half;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      half.push_back(static_cast<uint16_t>((levelAt(x, y) / 2 + 128) * 257));
+    }
+  }
+  veldot::image::writeGrey16Png(path("png1.png"), kWidth, kHeight, half);
+  writeExr(path("pass1.exr"), {"Z"}, [](uint32_t level) { return distanceOf(level / 2 + 128); });
+  std::filesystem::create_directory(path("from-png"));
+  std::filesystem::create_directory(path("from-exr"));
+  const fixture::RunResult png =
+      veldot({"animate", "png%d.png", "-o", "from-png/", "--strip-width", "16"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  const fixture::RunResult exr = veldot(
+      {"animate", "pass%d.exr", "-o", "from-exr/", "--strip-width", "16", "--depth-range", "2,10"});
+  ASSERT_EQ(exr.exitCode, 0) << exr.err;
+  for (const char* frame : {"frame00000.png", "frame00001.png"}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(veldot::image::readPicture(path(std::string("from-exr/") + frame)).pixels,
+              veldot::image::readPicture(path(std::string("from-png/") + frame)).pixels);
+  }
+}
+
 TEST_F(ExrDepth, DamagedAndOversizedFilesAreRefusedInOneLine) {
   writeExr(path("pass.exr"), {"Z"}, distanceOf);
   const std::vector<uint8_t> good = readBytes("pass.exr");
