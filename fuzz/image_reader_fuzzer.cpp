@@ -1,9 +1,9 @@
-// libFuzzer target over the picture readers (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF), through the
-// streaming decoders the command uses: any bytes, their kind told from the first bytes. A decoder
-// either gives the rows of the size its header says or fails with an input Error naming the file;
-// anything else is a fault; the notes it gives parse or not, and never fail. Pictures whose header
-// promises more pixels than kMaxPixels are left undecoded, so one input never takes more than a
-// bounded amount of memory or time.
+// libFuzzer target over the picture readers (PNG, PNM, PFM, JPEG, WebP, GIF, TIFF, OpenEXR), via
+// the streaming decoders the command uses: any bytes, their kind told from the first bytes. A
+// decoder either gives the rows of the size its header says or fails with an input Error naming the
+// file; anything else is a fault; the notes it gives parse or not, and never fail. Pictures whose
+// header promises more pixels than kMaxPixels are left undecoded, so one input never takes more
+// than a bounded amount of memory or time.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,14 @@
 // Writes the fuzz seeds that are easiest made by the codecs themselves: small JPEG, WebP and GIF
-// pictures and animations through veldot's own writers, and TIFF (8 and 16 bits, tiled, float,
-// packed) through libtiff. fuzz/make-corpus adds them, cut and corrupted, to the corpora.
+// pictures and animations through veldot's own writers, TIFF (8 and 16 bits, tiled, float,
+// packed) through libtiff, and OpenEXR (scanline and tiled, float and half, layered names)
+// through OpenEXR. fuzz/make-corpus adds them, cut and corrupted, to the corpora.
 //   veldot_seed_pictures OUTPUT_DIR   (writes OUTPUT_DIR/images and OUTPUT_DIR/animations)
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
+#include <ImfTiledOutputFile.h>
+#include <half.h>
 #include <tiffio.h>
 
 #include <cmath>
@@ -123,6 +130,43 @@ void writeTiff(const std::string& path, const TiffKind& kind) {
   TIFFClose(tiff);
 }
 
+// A small OpenEXR of channels, each a ramp over x and y (scene distances 1 to 9 for a Z channel),
+// scanline or tiled, float or half.
+void writeExr(const std::string& path, const std::vector<std::string>& channels, bool tiled,
+              bool half) {
+  constexpr int kWidth = 19, kHeight = 7, kTile = 16;
+  const Imath::Box2i window({2, -1}, {2 + kWidth - 1, -1 + kHeight - 1});
+  Imf::Header header(window, window);
+  if (tiled) header.setTileDescription(Imf::TileDescription(kTile, kTile, Imf::ONE_LEVEL));
+  std::vector<float> floats(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<Imath::half> halves(floats.size());
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float value = 1.0f + 8.0f * static_cast<float>(x + y) / (kWidth + kHeight);
+      floats[static_cast<size_t>(y) * kWidth + x] = value;
+      halves[static_cast<size_t>(y) * kWidth + x] = Imath::half(value);
+    }
+  }
+  Imf::FrameBuffer frame;
+  const Imf::PixelType type = half ? Imf::HALF : Imf::FLOAT;
+  char* base =
+      half ? reinterpret_cast<char*>(halves.data()) : reinterpret_cast<char*>(floats.data());
+  const size_t sample = half ? sizeof(Imath::half) : sizeof(float);
+  for (const std::string& name : channels) {
+    header.channels().insert(name, Imf::Channel(type));
+    frame.insert(name, Imf::Slice::Make(type, base, window, sample, sample * kWidth));
+  }
+  if (tiled) {
+    Imf::TiledOutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+  } else {
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writePixels(kHeight);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +182,10 @@ int main(int argc, char** argv) {
     return (directory / name).string();
   };
   try {
+    writeExr(in(images, "exr-z.exr"), {"Z"}, false, false);
+    writeExr(in(images, "exr-rgb-half-tiled.exr"), {"B", "G", "R"}, true, true);
+    writeExr(in(images, "exr-layered.exr"), {"ViewLayer.Depth.Z", "ViewLayer.Combined.A"}, false,
+             true);
     writeStill(in(images, "jpeg-q90.jpg"), stripes(13, 9, 0), "90");
     writeStill(in(images, "jpeg-q5-wide.jpg"), stripes(70, 3, 1), "5");
     writeStill(in(images, "webp-still.webp"), stripes(11, 6, 2));
