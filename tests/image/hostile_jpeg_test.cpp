@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,38 @@
 #include "veldot_host.h"
 
 namespace {
+
+// A width x height grey JPEG encoded by libjpeg with configure's settings over its defaults,
+// sample (x, y) from sampleAt.
+template <typename Configure>
+std::vector<uint8_t> greyJpeg(int width, int height, Configure configure,
+                              JSAMPLE (*sampleAt)(int x, int y)) {
+  jpeg_compress_struct jpeg{};
+  jpeg_error_mgr errors{};
+  jpeg.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&jpeg);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&jpeg, &data, &size);
+  jpeg.image_width = static_cast<JDIMENSION>(width);
+  jpeg.image_height = static_cast<JDIMENSION>(height);
+  jpeg.input_components = 1;
+  jpeg.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&jpeg);
+  configure(jpeg);
+  jpeg_start_compress(&jpeg, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) row[x] = sampleAt(x, y);
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&jpeg, &rows, 1);
+  }
+  jpeg_finish_compress(&jpeg);
+  jpeg_destroy_compress(&jpeg);
+  std::vector<uint8_t> bytes(data, data + size);
+  std::free(data);
+  return bytes;
+}
 
 // A 16 x 16 grey JPEG encoded by libjpeg with script: its DC scan, then one scan for each AC
 // coefficient; with refinement, every scan is made twice, the high bits first and then the
@@ -28,61 +61,20 @@ std::vector<uint8_t> jpegOfScans(bool refined) {
     script.push_back({1, {0}, 0, 0, 1, 0});
     for (int k = 1; k < 64; ++k) script.push_back({1, {0}, k, k, 1, 0});
   }
-  jpeg_compress_struct jpeg{};
-  jpeg_error_mgr errors{};
-  jpeg.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&jpeg);
-  unsigned char* data = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&jpeg, &data, &size);
-  jpeg.image_width = 16;
-  jpeg.image_height = 16;
-  jpeg.input_components = 1;
-  jpeg.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&jpeg);
-  jpeg.scan_info = script.data();
-  jpeg.num_scans = static_cast<int>(script.size());
-  jpeg_start_compress(&jpeg, TRUE);
-  std::vector<JSAMPLE> row(16);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) row[x] = static_cast<JSAMPLE>(16 * x + y);
-    JSAMPROW rows = row.data();
-    jpeg_write_scanlines(&jpeg, &rows, 1);
-  }
-  jpeg_finish_compress(&jpeg);
-  jpeg_destroy_compress(&jpeg);
-  std::vector<uint8_t> bytes(data, data + size);
-  std::free(data);
-  return bytes;
+  return greyJpeg(
+      16, 16,
+      [&script](jpeg_compress_struct& jpeg) {
+        jpeg.scan_info = script.data();
+        jpeg.num_scans = static_cast<int>(script.size());
+      },
+      [](int x, int y) { return static_cast<JSAMPLE>(16 * x + y); });
 }
 
 // A 64 x 256 grey JPEG, arithmetic-coded by libjpeg, of rows that all differ.
 std::vector<uint8_t> arithmeticJpeg() {
-  jpeg_compress_struct jpeg{};
-  jpeg_error_mgr errors{};
-  jpeg.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&jpeg);
-  unsigned char* data = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&jpeg, &data, &size);
-  jpeg.image_width = 64;
-  jpeg.image_height = 256;
-  jpeg.input_components = 1;
-  jpeg.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&jpeg);
-  jpeg.arith_code = TRUE;
-  jpeg_start_compress(&jpeg, TRUE);
-  std::vector<JSAMPLE> row(64);
-  for (int y = 0; y < 256; ++y) {
-    for (int x = 0; x < 64; ++x) row[x] = static_cast<JSAMPLE>((x * 7 + y * 13) & 0xFF);
-    JSAMPROW rows = row.data();
-    jpeg_write_scanlines(&jpeg, &rows, 1);
-  }
-  jpeg_finish_compress(&jpeg);
-  jpeg_destroy_compress(&jpeg);
-  std::vector<uint8_t> bytes(data, data + size);
-  std::free(data);
-  return bytes;
+  return greyJpeg(
+      64, 256, [](jpeg_compress_struct& jpeg) { jpeg.arith_code = TRUE; },
+      [](int x, int y) { return static_cast<JSAMPLE>((x * 7 + y * 13) & 0xFF); });
 }
 
 TEST(HostileJpeg, AnArithmeticFileCutShortIsTruncatedThoughItEndsWithEoi) {
