@@ -118,9 +118,44 @@ struct ExrLayout {
   int64_t height = 0;
 };
 
+// Walks the attributes of every header (name, type, a 32-bit size, that many bytes; an empty
+// name ends a header; a multi-part file's headers end with an empty one) and refuses the file
+// when an attribute says it is larger than what is left of it: the library allocates an
+// attribute's bytes before it reads them, so a 100-byte file could ask for gigabytes.
+void checkAttributeSizes(const std::vector<uint8_t>& bytes, int version, const std::string& name) {
+  std::size_t at = 8;
+  auto text = [&]() {  // a null-terminated name, refused where the file ends within it
+    while (at < bytes.size() && bytes[at] != 0) ++at;
+    if (at >= bytes.size()) failTruncated(name, kKind);
+    ++at;
+  };
+  const bool multipart = Imf::isMultiPart(version);
+  while (true) {
+    if (at >= bytes.size()) failTruncated(name, kKind);
+    if (bytes[at] == 0) {  // an empty header: the end of a multi-part file's headers
+      if (!multipart) failCorrupt(name, kKind, "a header without attributes");
+      return;
+    }
+    while (at < bytes.size() && bytes[at] != 0) {
+      text();  // the attribute's name
+      text();  // its type
+      if (bytes.size() - at < 4) failTruncated(name, kKind);
+      uint32_t size = 0;
+      std::memcpy(&size, bytes.data() + at, 4);  // little-endian, as veldot's machines are
+      at += 4;
+      if (size > bytes.size() - at) failTruncated(name, kKind);
+      at += size;
+    }
+    if (at >= bytes.size()) failTruncated(name, kKind);
+    ++at;  // the header's end
+    if (!multipart) return;
+  }
+}
+
 // The first part's header alone, so that its size is checked before the library allocates
 // anything in proportion to it (the chunk table, the rows).
-ExrLayout readLayout(MemoryStream& stream, const std::string& name) {
+ExrLayout readLayout(MemoryStream& stream, const std::vector<uint8_t>& bytes,
+                     const std::string& name) {
   char magic[8];
   stream.read(magic, 8);
   int version = 0;
@@ -128,6 +163,7 @@ ExrLayout readLayout(MemoryStream& stream, const std::string& name) {
   if (Imf::isNonImage(version)) {
     failInputOutput(name + ": unsupported EXR layout: deep data; veldot reads flat pictures");
   }
+  checkAttributeSizes(bytes, version, name);
   ExrLayout layout;
   layout.header.readFrom(stream, version);
   const Imath::Box2i window = layout.header.dataWindow();
@@ -139,7 +175,7 @@ ExrLayout readLayout(MemoryStream& stream, const std::string& name) {
 
 PictureSize exrHeader(const std::vector<uint8_t>& bytes, const std::string& name) {
   return withExr(bytes, name, [&](MemoryStream& stream) {
-    const ExrLayout layout = readLayout(stream, name);
+    const ExrLayout layout = readLayout(stream, bytes, name);
     const DepthChannels channels = depthChannels(layout.header, name);
     const auto pixels = static_cast<uint64_t>(layout.width * layout.height);
     // The channels read, the grey samples and the picture.
@@ -170,7 +206,7 @@ bool looksLikeExr(std::span<const uint8_t> first) {
 Image decodeExr(const std::vector<uint8_t>& bytes, const std::string& name,
                 const ReadOptions& options) {
   return withExr(bytes, name, [&](MemoryStream& stream) {
-    const ExrLayout layout = readLayout(stream, name);
+    const ExrLayout layout = readLayout(stream, bytes, name);
     const DepthChannels channels = depthChannels(layout.header, name);
     stream.seekg(0);
     // No worker threads: a depth map decodes quickly, and the pipeline has its own.

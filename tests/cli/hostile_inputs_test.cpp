@@ -71,6 +71,9 @@ TEST_F(HostileInputs, HugeHeadersWithTinyBodiesAreRefusedWithinTheBudget) {
       {"ProgressiveJpeg", "coefficients.jpg", hostile::progressiveArithmeticJpeg(32000, 32000),
        "render", "coefficients.jpg: decoding the progressive picture takes 5860 MiB"},
       {"Pfm", "short.pfm", hostile::pfmHeader(20000, 20000), "render", "short.pfm: truncated PFM"},
+      // OpenEXR allocates an attribute's bytes before it reads them: 2 GiB from 43 bytes.
+      {"ExrAttribute", "attribute.exr", hostile::exrAttribute(0x7FFFFFFF), "render",
+       "attribute.exr: truncated EXR"},
       {"AnimatedGif", "frames.gif", hostile::gifScreen(20000, 1), "animate",
        "frames.gif: decoding every frame takes"},
   };

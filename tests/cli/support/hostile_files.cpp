@@ -95,4 +95,14 @@ std::vector<uint8_t> pfmHeader(int width, int height) {
   return bytes;
 }
 
+std::vector<uint8_t> exrAttribute(uint32_t size) {
+  std::vector<uint8_t> bytes = {0x76, 0x2f, 0x31, 0x01, 2, 0, 0, 0};  // magic, version 2
+  for (const char* text : {"channels", "chlist"}) {
+    bytes.insert(bytes.end(), text, text + std::char_traits<char>::length(text) + 1);
+  }
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(size >> shift));
+  bytes.resize(bytes.size() + 16, 0);
+  return bytes;
+}
+
 }  // namespace hostile
