@@ -118,36 +118,108 @@ struct ExrLayout {
   int64_t height = 0;
 };
 
-// Walks the attributes of every header (name, type, a 32-bit size, that many bytes; an empty
-// name ends a header; a multi-part file's headers end with an empty one) and refuses the file
-// when an attribute says it is larger than what is left of it: the library allocates an
-// attribute's bytes before it reads them, so a 100-byte file could ask for gigabytes.
+// The bytes the library reads of an attribute of a type whose value has a fixed size, whatever
+// size the file gives it (0: not such a type).
+std::size_t fixedValueBytes(const std::string& type) {
+  static const std::pair<const char*, std::size_t> kFixed[] = {{"box2i", 16},
+                                                               {"box2f", 16},
+                                                               {"chromaticities", 32},
+                                                               {"compression", 1},
+                                                               {"deepImageState", 1},
+                                                               {"double", 8},
+                                                               {"envmap", 1},
+                                                               {"float", 4},
+                                                               {"int", 4},
+                                                               {"keycode", 28},
+                                                               {"lineOrder", 1},
+                                                               {"m33f", 36},
+                                                               {"m33d", 72},
+                                                               {"m44f", 64},
+                                                               {"m44d", 128},
+                                                               {"rational", 8},
+                                                               {"tiledesc", 9},
+                                                               {"timecode", 8},
+                                                               {"v2i", 8},
+                                                               {"v2f", 8},
+                                                               {"v2d", 16},
+                                                               {"v3i", 12},
+                                                               {"v3f", 12},
+                                                               {"v3d", 24}};
+  for (const auto& [name, bytes] : kFixed) {
+    if (type == name) return bytes;
+  }
+  return 0;
+}
+
+// Walks the attributes of every header (name, type, a 32-bit size, the value; an empty name
+// ends a header; a multi-part file's headers end with an empty one) the way the library reads
+// them, and refuses the file where the library would allocate more than is left of it: it
+// allocates an attribute's bytes, a string vector's strings and a preview's pixels before it
+// reads them, so a few hundred bytes could ask for gigabytes. The library reads a value of a
+// fixed-size type, and a channel list, by its type, not by the size given, so the walk does too.
 void checkAttributeSizes(const std::vector<uint8_t>& bytes, int version, const std::string& name) {
   std::size_t at = 8;
-  auto text = [&]() {  // a null-terminated name, refused where the file ends within it
-    while (at < bytes.size() && bytes[at] != 0) ++at;
-    if (at >= bytes.size()) failTruncated(name, kKind);
-    ++at;
+  auto need = [&](std::size_t count) {
+    if (bytes.size() - at < count) failTruncated(name, kKind);
+  };
+  // A name as the library reads it: up to its null, or 256 characters without one.
+  auto nameAt = [&]() {
+    std::string text;
+    while (true) {
+      need(1);
+      const char c = static_cast<char>(bytes[at++]);
+      if (c == 0 || text.size() == 255) {
+        if (c != 0) text.push_back(c);
+        return text;
+      }
+      text.push_back(c);
+    }
+  };
+  auto word = [&](std::size_t from) {  // little-endian, as veldot's machines are
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + from, 4);
+    return value;
   };
   const bool multipart = Imf::isMultiPart(version);
   while (true) {
-    if (at >= bytes.size()) failTruncated(name, kKind);
+    need(1);
     if (bytes[at] == 0) {  // an empty header: the end of a multi-part file's headers
       if (!multipart) failCorrupt(name, kKind, "a header without attributes");
       return;
     }
-    while (at < bytes.size() && bytes[at] != 0) {
-      text();  // the attribute's name
-      text();  // its type
-      if (bytes.size() - at < 4) failTruncated(name, kKind);
-      uint32_t size = 0;
-      std::memcpy(&size, bytes.data() + at, 4);  // little-endian, as veldot's machines are
+    while (!nameAt().empty()) {  // an empty name ends the header
+      const std::string type = nameAt();
+      need(4);
+      const uint32_t size = word(at);
       at += 4;
-      if (size > bytes.size() - at) failTruncated(name, kKind);
+      if (const std::size_t fixed = fixedValueBytes(type)) {
+        need(fixed);
+        at += fixed;
+        continue;
+      }
+      if (type == "chlist") {  // channels until an empty name: a name and 16 bytes each
+        while (!nameAt().empty()) {
+          need(16);
+          at += 16;
+        }
+        continue;
+      }
+      need(size);  // opaque and other sized values: string, string and float vectors, previews
+      if (type == "stringvector") {
+        for (std::size_t inner = 0; inner < size;) {
+          if (size - inner < 4) failCorrupt(name, kKind, "a string vector cut short");
+          const uint32_t length = word(at + inner);
+          inner += 4;
+          if (length > size - inner) failCorrupt(name, kKind, "a string longer than its vector");
+          inner += length;
+        }
+      } else if (type == "preview") {
+        if (size < 8 || 8 + 4 * uint64_t{word(at)} * word(at + 4) > size) {
+          failCorrupt(name, kKind, "a preview larger than its attribute");
+        }
+      }
       at += size;
     }
-    if (at >= bytes.size()) failTruncated(name, kKind);
-    ++at;  // the header's end
     if (!multipart) return;
   }
 }

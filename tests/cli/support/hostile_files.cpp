@@ -97,7 +97,7 @@ std::vector<uint8_t> pfmHeader(int width, int height) {
 
 std::vector<uint8_t> exrAttribute(uint32_t size) {
   std::vector<uint8_t> bytes = {0x76, 0x2f, 0x31, 0x01, 2, 0, 0, 0};  // magic, version 2
-  for (const char* text : {"channels", "chlist"}) {
+  for (const char* text : {"thumbnail", "blob"}) {  // a type the library keeps opaque
     bytes.insert(bytes.end(), text, text + std::char_traits<char>::length(text) + 1);
   }
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(size >> shift));

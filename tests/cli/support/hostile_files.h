@@ -25,7 +25,8 @@ std::vector<uint8_t> progressiveArithmeticJpeg(uint16_t width, uint16_t height);
 // A colour PFM header of width x height and a few bytes of raster.
 std::vector<uint8_t> pfmHeader(int width, int height);
 
-// An OpenEXR header whose first attribute says it holds size bytes, and a few bytes after it.
+// An OpenEXR header whose first attribute, of a type the library does not know (it holds such
+// values as opaque bytes), says it holds size bytes, and a few bytes after it.
 std::vector<uint8_t> exrAttribute(uint32_t size);
 
 }  // namespace hostile
