@@ -5,8 +5,11 @@
 #include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfInputFile.h>
+#include <ImfTileDescription.h>
+#include <ImfTileDescriptionAttribute.h>
 #include <ImfVersion.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -242,6 +245,17 @@ ExrLayout readLayout(MemoryStream& stream, const std::vector<uint8_t>& bytes,
   layout.width = int64_t{window.max.x} - window.min.x + 1;
   layout.height = int64_t{window.max.y} - window.min.y + 1;
   checkPictureSize(name, layout.width, layout.height);
+  if (layout.header.hasTileDescription()) {
+    // The library sizes its tile buffers by the tiles, however small the picture: a tile's
+    // samples for every channel, as floats, and as much again for its decompression.
+    const Imf::TileDescription& tiles = layout.header.tileDescription();
+    uint64_t channels = 0;
+    for (auto c = layout.header.channels().begin(); c != layout.header.channels().end(); ++c)
+      ++channels;
+    checkMemoryBudget(
+        name, "decoding its tiles",
+        2 * uint64_t{tiles.xSize} * tiles.ySize * std::max<uint64_t>(channels, 1) * sizeof(float));
+  }
   return layout;
 }
 
