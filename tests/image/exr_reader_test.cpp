@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/run_veldot.h"
+#include "support/stereogram_test.h"
 #include "veldot_image.h"
 
 namespace {
@@ -68,17 +69,7 @@ float brightnessOf(uint32_t level) {
   return static_cast<float>(level) / 255.0f;
 }
 
-class ExrDepth : public fixture::ScratchTest {
- protected:
-  std::vector<veldot::host::Rgba16> stereogramOf(const std::string& depth,
-                                                 std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"render", depth, "-o", "out.png", "--strip-width", "16"};
-    args.insert(args.end(), more.begin(), more.end());
-    const fixture::RunResult run = veldot(args);
-    EXPECT_EQ(run.exitCode, 0) << depth << ": " << run.err;
-    return veldot::image::readPicture(path("out.png")).pixels;
-  }
-};
+class ExrDepth : public fixture::StereogramTest {};
 
 TEST_F(ExrDepth, RendersTheSameStereogramAsTheSameDepthInPng) {
   veldot::image::writeGrey16Png(path("depth.png"), kWidth, kHeight, pngDepth());

@@ -25,6 +25,7 @@
 
 #include "png_writer.h"
 #include "support/run_veldot.h"
+#include "support/stereogram_test.h"
 #include "veldot_image.h"
 
 namespace {
@@ -281,19 +282,7 @@ Picture depthPicture(bool holeAt3010 = false) {
 
 // ---- The tests --------------------------------------------------------------------------------
 
-class PictureFormats : public fixture::ScratchTest {
- protected:
-  // The pixels of the stereogram veldot renders from depth (its note, which records the options,
-  // left aside).
-  std::vector<veldot::host::Rgba16> stereogramOf(const std::string& depth,
-                                                 std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"render", depth, "-o", "out.png", "--strip-width", "16"};
-    args.insert(args.end(), more.begin(), more.end());
-    const fixture::RunResult run = veldot(args);
-    EXPECT_EQ(run.exitCode, 0) << depth << ": " << run.err;
-    return veldot::image::readPicture(path("out.png")).pixels;
-  }
-};
+class PictureFormats : public fixture::StereogramTest {};
 
 // A smooth colour picture, as stereograms with textures and oversampling are.
 Picture gradient() {
