@@ -4,13 +4,13 @@
 // pixel. Dots a pixel wide and aligned with those groups come back pure on the far plane, while
 // every surface that the depth shifts by a fraction of a pixel straddles them and turns grey: one
 // eye tells the surfaces apart. Here each row of the key strip is instead a random-phase sum of
-// every frequency the picture's pixels can hold (a flat spectrum up to their Nyquist limit,
-// evened out for the averaging of K columns), which is the same random texture at every shift,
-// whole or fractional: the far plane and every surface look alike to one eye, and a fractional
-// shift is a true sub-pixel move of the same dots, which is the smooth depth. Each pixel's value
-// is then mapped onto the dot colours through the noise's own distribution, so that the pixels
-// come out as independent as plain random dots, each colour as common as the list says, with a
-// thin ramp of blended shades where a dot's edge crosses a pixel.
+// cosines at one amplitude (evened out for the averaging of K columns), which is the same random
+// texture at every shift, whole or fractional: the far plane and every surface look alike to one
+// eye, and a fractional shift is a true sub-pixel move of the same dots, which is the smooth
+// depth. At K = 1 it holds every frequency the pixels can, so they are plain independent dots;
+// oversampled, the highest fifth is left out (see kOversampledBand). Each pixel's value is then
+// mapped onto the dot colours through the noise's own distribution, each colour as common as the
+// list says, with a ramp of blended shades where a dot's edge crosses a pixel.
 //
 // The renderers move the noise about as they would colours: each wide column of the strip holds
 // the noise quantised to a 12-bit label, and narrowing sums a pixel's K labels.

@@ -196,19 +196,33 @@ val guarded(Work work) {
   }
 }
 
+// What render and renderPart take alike: the options checked, the tile, and the depth map's
+// name for messages.
+struct RenderRequest {
+  StereogramOptions options;
+  std::optional<Image> tile;
+  std::string subject;
+};
+
+RenderRequest renderRequest(const val& depth, const val& options, const val& pattern) {
+  RenderRequest request;
+  request.options = optionsFrom(options, kStereogramFields);
+  request.options.pattern = !pattern.isNull() && !pattern.isUndefined();
+  veldot::host::checkStereogramOptions(request.options);
+  if (request.options.pattern) request.tile = imageFrom(pattern, "the pattern tile");
+  request.subject =
+      depth["name"].isString() ? depth["name"].as<std::string>() : std::string("the depth map");
+  return request;
+}
+
 // {picture..., plan} for depth rendered with options; pattern is the key strip's tile or null.
 val render(val depth, val options, val pattern) {
   return guarded([&] {
-    StereogramOptions typed = optionsFrom(options, kStereogramFields);
-    typed.pattern = !pattern.isNull() && !pattern.isUndefined();
-    veldot::host::checkStereogramOptions(typed);
-    std::optional<Image> tile;
-    if (typed.pattern) tile = imageFrom(pattern, "the pattern tile");
-    const std::string subject =
-        depth["name"].isString() ? depth["name"].as<std::string>() : std::string("the depth map");
+    RenderRequest request = renderRequest(depth, options, pattern);
+    const std::string& subject = request.subject;
     const Image depthMap = imageFrom(depth, subject);
     const veldot::host::StereogramPlan plan = veldot::host::planStereogram(
-        typed, depthMap.width, depthMap.height, std::move(tile), subject);
+        request.options, depthMap.width, depthMap.height, std::move(request.tile), subject);
     Picture picture = veldot::host::renderStereogram(plan, depthMap);
     val out = pictureObject(picture);
     out.set("plan", planObject(plan));
@@ -237,13 +251,8 @@ class HeadRows final : public veldot::host::PictureRows {
 // {width, height, pixels, top, fullHeight, plan}: height rows from row top of fullHeight.
 val renderPart(val depth, val options, val pattern, int part, int parts) {
   return guarded([&] {
-    StereogramOptions typed = optionsFrom(options, kStereogramFields);
-    typed.pattern = !pattern.isNull() && !pattern.isUndefined();
-    veldot::host::checkStereogramOptions(typed);
-    std::optional<Image> tile;
-    if (typed.pattern) tile = imageFrom(pattern, "the pattern tile");
-    const std::string subject =
-        depth["name"].isString() ? depth["name"].as<std::string>() : std::string("the depth map");
+    RenderRequest request = renderRequest(depth, options, pattern);
+    const std::string& subject = request.subject;
     const double width = depth["width"].as<double>();
     const double height = depth["height"].as<double>();
     const val samples = depth["pixels"];
@@ -252,8 +261,9 @@ val renderPart(val depth, val options, val pattern, int part, int parts) {
         samples["length"].as<double>() != width * height * 4) {
       throw Error(ErrorKind::kInput, subject + ": the pixels do not fill the picture");
     }
-    const veldot::host::StereogramPlan plan = veldot::host::planStereogram(
-        typed, static_cast<int>(width), static_cast<int>(height), std::move(tile), subject);
+    const veldot::host::StereogramPlan plan =
+        veldot::host::planStereogram(request.options, static_cast<int>(width),
+                                     static_cast<int>(height), std::move(request.tile), subject);
     veldot::host::StereogramBands bands(plan, parts);
     const int first = bands.bandCount() * part / parts;
     const int end = bands.bandCount() * (part + 1) / parts;
